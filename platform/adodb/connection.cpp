@@ -1,0 +1,64 @@
+#include "connection.h"
+
+#include "errors.h"
+
+namespace adodb {
+
+using namespace automation;
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    if (m_session) {
+        try {
+            m_session->close();
+        } catch (...) {
+            // Releasing a connection never fails.
+        }
+    }
+}
+
+void Connection::setConnectionString(const QString& text)
+{
+    if (m_session)
+        throw adoError(errc::ObjectOpen);
+    m_connectionString = text;
+}
+
+void Connection::Open(const QString& connectionString, const QString& userId, const QString& password, long)
+{
+    if (m_session)
+        throw adoError(errc::ObjectOpen);
+    if (!connectionString.isEmpty())
+        m_connectionString = connectionString;
+    const ConnectionProperties props = parseConnectionString(m_connectionString);
+    const auto provider = props.find(QStringLiteral("provider"));
+    const QString name = provider == props.end() ? QString() : provider->second;
+    m_session = ProviderRegistry::instance().find(name)->open(props, userId, password, m_mode);
+}
+
+std::unique_ptr<Recordset> Connection::Execute(const QString& commandText, long)
+{
+    auto rs = std::make_unique<Recordset>();
+    if (auto rows = session()->execute(commandText))
+        rs->openStream(std::move(rows), adOpenForwardOnly);
+    return rs;
+}
+
+void Connection::Close()
+{
+    if (!m_session)
+        throw adoError(errc::ObjectClosed);
+    auto session = std::move(m_session);
+    session->close();
+}
+
+std::shared_ptr<Session> Connection::session() const
+{
+    if (!m_session)
+        throw adoError(errc::ObjectClosed);
+    return m_session;
+}
+
+}  // namespace adodb

@@ -1,0 +1,34 @@
+#include "errors.h"
+
+namespace adodb {
+
+using namespace automation;
+
+RuntimeError adoError(int32_t number, const QString& detail)
+{
+    QString text;
+    switch (number) {
+    case errc::ObjectClosed: text = QStringLiteral("Operation is not allowed when the object is closed."); break;
+    case errc::ObjectOpen: text = QStringLiteral("Operation is not allowed when the object is open."); break;
+    case errc::ProviderNotFound:
+        text = QStringLiteral("Provider cannot be found. It may not be properly installed.");
+        break;
+    case errc::NoCurrentRecord:
+        text = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                              "Requested operation requires a current record.");
+        break;
+    case errc::ItemNotFound:
+        text = QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        break;
+    case errc::NotSupported:
+        text = QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
+                              "provider, or of the selected locktype.");
+        break;
+    default: text = QStringLiteral("Operation is not allowed in this context."); break;
+    }
+    if (!detail.isEmpty())
+        text += QLatin1Char(' ') + detail;
+    return RuntimeError(number, text, QStringLiteral("ADODB"));
+}
+
+}  // namespace adodb

@@ -1,0 +1,18 @@
+#pragma once
+// ADO's persisted-XML recordset format: the rowset schema (column names,
+// types, lengths, nullability) followed by one z:row element per record with
+// one attribute per non-null field.
+#include "adodb/provider.h"
+
+namespace adodb::persisted {
+
+// Opens a saved recordset for reading: columns at once, rows streamed in
+// file order, count known. Raises a run-time error with a clear text for a
+// missing, malformed or truncated file.
+OpenedSource openFile(const QString& path);
+
+// Writes columns and rows in the same format (for tests and for producing
+// the shipped data files). Raises a run-time error when the file cannot be written.
+void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, const std::vector<Row>& rows);
+
+}  // namespace adodb::persisted

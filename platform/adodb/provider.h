@@ -1,0 +1,109 @@
+#pragma once
+// What a data provider offers the Connection and Recordset classes. A
+// provider opens sessions; a session runs statements and opens row sources.
+// Rows come as streams, so a caller that reads forward never holds more than
+// the row it reads, and a recordset opened only to append never reads rows.
+#include "types.h"
+#include "automation/variant.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace adodb {
+
+using automation::Variant;
+using Row = std::vector<Variant>;
+
+struct ColumnInfo {
+    QString name;
+    DataTypeEnum type = adVarWChar;
+    bool autoIncrement = false;  // the field property "ISAUTOINCREMENT"
+    bool nullable = true;
+    long definedSize = 0;        // characters for texts, bytes otherwise
+    int precision = 0;
+    int numericScale = 0;
+};
+
+// A forward stream of rows. Streams that can go back to the start and know
+// their size say so; the recordset buffers the others when its cursor needs it.
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Fills the next row (one Variant a column); false at the end.
+    virtual bool next(Row& row) = 0;
+    // Rows in all, when known without reading them.
+    virtual std::optional<long> count() { return std::nullopt; }
+    // Streams that can start over again from the first row.
+    virtual bool canRewind() const { return false; }
+    virtual void rewind() {}
+};
+
+// Writes the rows of one updatable source.
+class RowStore {
+public:
+    virtual ~RowStore() = default;
+    // Stores a new row; `assigned` marks the columns the caller set. May give
+    // back values the server generated (identity columns) in `values`.
+    virtual void insert(Row& values, const std::vector<bool>& assigned) = 0;
+    // Writes the changed columns of a fetched row.
+    virtual void update(const Row& original, Row& values, const std::vector<bool>& changed) = 0;
+};
+
+// A source opened as a recordset: columns known at once, rows fetched only
+// when first read (`rows` is called at most once per fetch or requery).
+struct OpenedSource {
+    std::vector<ColumnInfo> columns;
+    std::function<std::unique_ptr<RowStream>()> rows;
+    std::unique_ptr<RowStore> store;  // null for read-only sources
+};
+
+// Connection-string properties, keys in lower case.
+using ConnectionProperties = std::map<QString, QString>;
+
+class Session {
+public:
+    virtual ~Session() = default;
+    // Runs a command; rows when it returns some, else null.
+    virtual std::unique_ptr<RowStream> execute(const QString& commandText) = 0;
+    virtual OpenedSource openSource(const QString& source, CursorTypeEnum cursor, LockTypeEnum lock) = 0;
+    virtual void close() = 0;
+};
+
+class Provider {
+public:
+    virtual ~Provider() = default;
+    virtual std::unique_ptr<Session> open(const ConnectionProperties& props, const QString& user,
+                                          const QString& password, ConnectModeEnum mode) = 0;
+};
+
+// Names under which providers can be found; "Provider=" in a connection
+// string picks one. An unknown name raises error 3706.
+class ProviderRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<Provider>()>;
+    static ProviderRegistry& instance();
+
+    void add(const QString& name, Factory factory);
+    void remove(const QString& name);
+    bool contains(const QString& name) const;
+    std::shared_ptr<Provider> find(const QString& name) const;  // throws 3706
+    // Registers the built-in providers under their default names.
+    void reset();
+    // Keeps only these names (of those registered now).
+    void keepOnly(const std::vector<QString>& names);
+
+private:
+    ProviderRegistry();
+    std::map<QString, Factory> m_factories;  // keys upper case
+};
+
+// Parses "key=value;..." as OLE DB does: blanks around keys ignored, keys
+// case-insensitive (returned lower case), values kept as written.
+ConnectionProperties parseConnectionString(const QString& text);
+
+}  // namespace adodb

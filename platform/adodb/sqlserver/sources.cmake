@@ -1,0 +1,1 @@
+# sources of this provider: target_sources(adodb PRIVATE ...)

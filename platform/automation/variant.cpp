@@ -1,0 +1,488 @@
+#include "variant.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace automation {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr int64_t kMsPerDay = 86400000;
+
+// VB rounds half to even when it narrows to an integer type.
+double bankersRound(double v)
+{
+    double r = std::nearbyint(v);  // default rounding mode is to-nearest-even
+    return r;
+}
+
+double parseNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        throw vbError(errc::TypeMismatch);
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const qlonglong v = t.mid(2).toLongLong(&ok, 16);
+        if (!ok)
+            throw vbError(errc::TypeMismatch);
+        return static_cast<double>(v);
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // C locale: '.' is the decimal point
+    if (!ok || !std::isfinite(v))
+        throw vbError(errc::TypeMismatch);
+    return v;
+}
+
+QString numberText(double v, int digits)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', digits);
+    const int e = s.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // VB writes 1E+20 and 1E-05.
+        QString mant = s.left(e);
+        QString exp = s.mid(e + 1);
+        const QChar sign = exp.front();
+        exp = exp.mid(1);
+        while (exp.size() < 2)
+            exp.prepend(QLatin1Char('0'));
+        s = mant + QLatin1Char('E') + sign + exp;
+    }
+    return s;
+}
+
+QString currencyText(int64_t scaled)
+{
+    const bool neg = scaled < 0;
+    // Careful with INT64_MIN: work in unsigned.
+    const uint64_t mag = neg ? (~static_cast<uint64_t>(scaled) + 1) : static_cast<uint64_t>(scaled);
+    QString s = QString::number(mag / 10000);
+    uint64_t frac = mag % 10000;
+    if (frac) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+const QRegularExpression& decimalPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    return re;
+}
+
+// Canonical decimal text of a numeric text, or empty when it is not one.
+QString canonicalDecimal(const QString& text)
+{
+    const auto m = decimalPattern().match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    QString intPart = m.captured(2);
+    QString fracPart = m.captured(3);
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return {};
+    int exp = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    QString digits = intPart + fracPart;
+    int point = intPart.size() + exp;  // position of the decimal point in digits
+    while (point < 0) {
+        digits.prepend(QLatin1Char('0'));
+        ++point;
+    }
+    while (point > digits.size())
+        digits.append(QLatin1Char('0'));
+    intPart = digits.left(point);
+    fracPart = digits.mid(point);
+    while (intPart.size() > 1 && intPart.front() == QLatin1Char('0'))
+        intPart.remove(0, 1);
+    if (intPart.isEmpty())
+        intPart = QStringLiteral("0");
+    while (fracPart.endsWith(QLatin1Char('0')))
+        fracPart.chop(1);
+    QString out = intPart;
+    if (!fracPart.isEmpty())
+        out += QLatin1Char('.') + fracPart;
+    const bool zero = out == QLatin1String("0");
+    if (m.captured(1) == QLatin1String("-") && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+std::optional<QDateTime> parseDateText(const QString& input)
+{
+    const QString t = input.trimmed();
+    static const char* const dateTimeFormats[] = {
+        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+        "yyyy-MM-dd HH:mm",        "yyyy-MM-ddTHH:mm",        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
+        "d/M/yyyy H:mm:ss",        "d/M/yyyy H:mm",
+    };
+    for (const char* f : dateTimeFormats) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    static const char* const dateFormats[] = {"yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy", "yyyyMMdd"};
+    for (const char* f : dateFormats) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0), Qt::UTC);
+    }
+    static const char* const timeFormats[] = {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"};
+    for (const char* f : timeFormats) {
+        const QTime tm = QTime::fromString(t, QLatin1String(f));
+        if (tm.isValid())
+            return QDateTime(kEpoch, tm, Qt::UTC);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString vbErrorText(int32_t number)
+{
+    switch (number) {
+    case errc::Overflow: return QStringLiteral("Overflow");
+    case errc::TypeMismatch: return QStringLiteral("Type mismatch");
+    case errc::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    case errc::InvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
+    case errc::ObjectRequired: return QStringLiteral("Object required");
+    case errc::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
+    case errc::FileNotFound: return QStringLiteral("File not found");
+    case errc::PathFileAccessError: return QStringLiteral("Path/File access error");
+    default: return QStringLiteral("Application-defined or object-defined error");
+    }
+}
+
+RuntimeError vbError(int32_t number)
+{
+    return RuntimeError(number, vbErrorText(number));
+}
+
+int16_t checkedInteger(int64_t v)
+{
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+        throw vbError(errc::Overflow);
+    return static_cast<int16_t>(v);
+}
+
+int32_t checkedLong(int64_t v)
+{
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw vbError(errc::Overflow);
+    return static_cast<int32_t>(v);
+}
+
+Date dateFromDateTime(const QDateTime& dt)
+{
+    const QDateTime utc = dt.timeSpec() == Qt::LocalTime ? QDateTime(dt.date(), dt.time(), Qt::UTC) : dt;
+    const int64_t days = kEpoch.daysTo(utc.date());
+    const double frac = static_cast<double>(utc.time().msecsSinceStartOfDay()) / kMsPerDay;
+    return Date{days >= 0 ? days + frac : days - frac};
+}
+
+QDateTime dateTimeFromDate(Date d)
+{
+    const double day = std::trunc(d.serial);
+    int64_t ms = std::llround(std::fabs(d.serial - day) * kMsPerDay);
+    int64_t days = static_cast<int64_t>(day);
+    if (ms >= kMsPerDay) {  // rounding reached midnight
+        ms -= kMsPerDay;
+        days += d.serial >= 0 ? 1 : -1;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+}
+
+Variant Variant::null()
+{
+    Variant v;
+    v.m_type = VarType::Null;
+    return v;
+}
+
+#define VARIANT_FACTORY(Name, Arg, Type, Expr) \
+    Variant Variant::Name(Arg v)              \
+    {                                         \
+        Variant r;                            \
+        r.m_type = VarType::Type;             \
+        r.m_value = Expr;                     \
+        return r;                             \
+    }
+VARIANT_FACTORY(fromInteger, int16_t, Integer, int64_t(v))
+VARIANT_FACTORY(fromLong, int32_t, Long, int64_t(v))
+VARIANT_FACTORY(fromByte, uint8_t, Byte, int64_t(v))
+VARIANT_FACTORY(fromSingle, float, Single, double(v))
+VARIANT_FACTORY(fromDouble, double, Double, v)
+VARIANT_FACTORY(fromCurrency, Currency, Currency, v)
+VARIANT_FACTORY(fromDate, Date, Date, v)
+VARIANT_FACTORY(fromString, QString, String, std::move(v))
+VARIANT_FACTORY(fromBoolean, bool, Boolean, v)
+VARIANT_FACTORY(fromBytes, QByteArray, ByteArray, std::move(v))
+VARIANT_FACTORY(fromObject, std::shared_ptr<Object>, Object, std::move(v))
+#undef VARIANT_FACTORY
+
+Variant Variant::fromDateTime(const QDateTime& v)
+{
+    return fromDate(dateFromDateTime(v));
+}
+
+Variant Variant::fromDecimal(const QString& text)
+{
+    const QString c = canonicalDecimal(text);
+    if (c.isEmpty())
+        throw vbError(errc::TypeMismatch);
+    Variant r;
+    r.m_type = VarType::Decimal;
+    r.m_value = Decimal{c};
+    return r;
+}
+
+bool Variant::isNumeric() const
+{
+    switch (m_type) {
+    case VarType::Integer: case VarType::Long: case VarType::Single: case VarType::Double:
+    case VarType::Currency: case VarType::Decimal: case VarType::Byte: case VarType::Boolean:
+    case VarType::Empty:
+        return true;
+    case VarType::String:
+        try {
+            parseNumber(std::get<QString>(m_value));
+            return true;
+        } catch (const RuntimeError&) {
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+QString Variant::typeName() const
+{
+    switch (m_type) {
+    case VarType::Empty: return QStringLiteral("Empty");
+    case VarType::Null: return QStringLiteral("Null");
+    case VarType::Integer: return QStringLiteral("Integer");
+    case VarType::Long: return QStringLiteral("Long");
+    case VarType::Single: return QStringLiteral("Single");
+    case VarType::Double: return QStringLiteral("Double");
+    case VarType::Currency: return QStringLiteral("Currency");
+    case VarType::Date: return QStringLiteral("Date");
+    case VarType::String: return QStringLiteral("String");
+    case VarType::Object: return QStringLiteral("Object");
+    case VarType::Boolean: return QStringLiteral("Boolean");
+    case VarType::Decimal: return QStringLiteral("Decimal");
+    case VarType::Byte: return QStringLiteral("Byte");
+    case VarType::ByteArray: return QStringLiteral("Byte()");
+    }
+    return QStringLiteral("Unknown");
+}
+
+QString Variant::toString() const
+{
+    switch (m_type) {
+    case VarType::Empty: return {};
+    case VarType::Null: throw vbError(errc::InvalidUseOfNull);
+    case VarType::Integer: case VarType::Long: case VarType::Byte:
+        return QString::number(std::get<int64_t>(m_value));
+    case VarType::Single: return numberText(std::get<double>(m_value), 7);
+    case VarType::Double: return numberText(std::get<double>(m_value), 15);
+    case VarType::Currency: return currencyText(std::get<Currency>(m_value).scaled);
+    case VarType::Decimal: return std::get<Decimal>(m_value).text;
+    case VarType::Boolean: return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::String: return std::get<QString>(m_value);
+    case VarType::Date: {
+        const Date d = std::get<Date>(m_value);
+        const QDateTime dt = dateTimeFromDate(d);
+        const bool hasTime = dt.time().msecsSinceStartOfDay() != 0;
+        const bool hasDate = std::trunc(d.serial) != 0;
+        const QString timeFmt = dt.time().msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
+        if (!hasDate && hasTime)
+            return dt.time().toString(timeFmt);
+        if (!hasTime)
+            return dt.date().toString(Qt::ISODate);
+        return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + dt.time().toString(timeFmt);
+    }
+    case VarType::ByteArray: {
+        const QByteArray& b = std::get<QByteArray>(m_value);
+        return QString(reinterpret_cast<const QChar*>(b.constData()), b.size() / 2);
+    }
+    case VarType::Object: throw vbError(errc::TypeMismatch);
+    }
+    throw vbError(errc::TypeMismatch);
+}
+
+double Variant::toDouble() const
+{
+    switch (m_type) {
+    case VarType::Empty: return 0;
+    case VarType::Null: throw vbError(errc::InvalidUseOfNull);
+    case VarType::Integer: case VarType::Long: case VarType::Byte:
+        return static_cast<double>(std::get<int64_t>(m_value));
+    case VarType::Single: case VarType::Double: return std::get<double>(m_value);
+    case VarType::Currency: return static_cast<double>(std::get<Currency>(m_value).scaled) / 10000.0;
+    case VarType::Decimal: return std::get<Decimal>(m_value).text.toDouble();
+    case VarType::Boolean: return std::get<bool>(m_value) ? -1 : 0;
+    case VarType::Date: return std::get<Date>(m_value).serial;
+    case VarType::String: return parseNumber(std::get<QString>(m_value));
+    default: throw vbError(errc::TypeMismatch);
+    }
+}
+
+float Variant::toSingle() const
+{
+    const double d = toDouble();
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        throw vbError(errc::Overflow);
+    return static_cast<float>(d);
+}
+
+int16_t Variant::toInteger() const
+{
+    const double d = bankersRound(toDouble());
+    if (d < -32768.0 || d > 32767.0)
+        throw vbError(errc::Overflow);
+    return static_cast<int16_t>(d);
+}
+
+int32_t Variant::toLong() const
+{
+    const double d = bankersRound(toDouble());
+    if (d < -2147483648.0 || d > 2147483647.0)
+        throw vbError(errc::Overflow);
+    return static_cast<int32_t>(d);
+}
+
+uint8_t Variant::toByte() const
+{
+    const double d = bankersRound(toDouble());
+    if (d < 0 || d > 255)
+        throw vbError(errc::Overflow);
+    return static_cast<uint8_t>(d);
+}
+
+bool Variant::toBoolean() const
+{
+    switch (m_type) {
+    case VarType::Boolean: return std::get<bool>(m_value);
+    case VarType::String: {
+        const QString t = std::get<QString>(m_value).trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+        return parseNumber(t) != 0;
+    }
+    default: return toDouble() != 0;
+    }
+}
+
+Currency Variant::toCurrency() const
+{
+    if (m_type == VarType::Currency)
+        return std::get<Currency>(m_value);
+    if (m_type == VarType::Decimal || m_type == VarType::String) {
+        // Exact from text: scale the canonical decimal by 10,000.
+        QString c = m_type == VarType::Decimal ? std::get<Decimal>(m_value).text
+                                                : canonicalDecimal(std::get<QString>(m_value));
+        if (c.isEmpty())
+            return Currency{static_cast<int64_t>(bankersRound(toDouble() * 10000.0))};
+        const double approx = c.toDouble();
+        if (std::fabs(approx) > 922337203685477.5807)
+            throw vbError(errc::Overflow);
+        const bool neg = c.startsWith(QLatin1Char('-'));
+        if (neg)
+            c.remove(0, 1);
+        const int dot = c.indexOf(QLatin1Char('.'));
+        QString ip = dot < 0 ? c : c.left(dot);
+        QString fp = dot < 0 ? QString() : c.mid(dot + 1);
+        // Round the fifth and later decimals half to even.
+        QString keep = (fp + QStringLiteral("0000")).left(4);
+        int64_t v = ip.toLongLong() * 10000 + keep.toLongLong();
+        if (fp.size() > 4) {
+            const QString rest = fp.mid(4);
+            const int first = rest.front().digitValue();
+            const bool more = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+            if (first > 5 || (first == 5 && (more || (v % 2) != 0)))
+                ++v;
+        }
+        return Currency{neg ? -v : v};
+    }
+    const double d = toDouble() * 10000.0;
+    if (std::fabs(d) > 9.2233720368547758e18)
+        throw vbError(errc::Overflow);
+    return Currency{static_cast<int64_t>(bankersRound(d))};
+}
+
+Date Variant::toDate() const
+{
+    switch (m_type) {
+    case VarType::Date: return std::get<Date>(m_value);
+    case VarType::Null: throw vbError(errc::InvalidUseOfNull);
+    case VarType::String: {
+        const auto dt = parseDateText(std::get<QString>(m_value));
+        if (!dt)
+            throw vbError(errc::TypeMismatch);
+        return dateFromDateTime(*dt);
+    }
+    case VarType::Boolean: case VarType::Object: case VarType::ByteArray:
+        throw vbError(errc::TypeMismatch);
+    default: {
+        const double d = toDouble();
+        // VB's date range: 100-01-01 to 9999-12-31.
+        if (d < -657434.0 || d >= 2958466.0)
+            throw vbError(errc::Overflow);
+        return Date{d};
+    }
+    }
+}
+
+Decimal Variant::toDecimal() const
+{
+    switch (m_type) {
+    case VarType::Decimal: return std::get<Decimal>(m_value);
+    case VarType::Null: throw vbError(errc::InvalidUseOfNull);
+    case VarType::String: {
+        const QString c = canonicalDecimal(std::get<QString>(m_value));
+        if (c.isEmpty())
+            throw vbError(errc::TypeMismatch);
+        return Decimal{c};
+    }
+    case VarType::Currency: return Decimal{canonicalDecimal(currencyText(std::get<Currency>(m_value).scaled))};
+    case VarType::Integer: case VarType::Long: case VarType::Byte:
+        return Decimal{QString::number(std::get<int64_t>(m_value))};
+    default: return Decimal{canonicalDecimal(numberText(toDouble(), 15))};
+    }
+}
+
+QByteArray Variant::toBytes() const
+{
+    switch (m_type) {
+    case VarType::ByteArray: return std::get<QByteArray>(m_value);
+    case VarType::Null: throw vbError(errc::InvalidUseOfNull);
+    case VarType::String: {
+        const QString& s = std::get<QString>(m_value);
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    }
+    default: throw vbError(errc::TypeMismatch);
+    }
+}
+
+std::shared_ptr<Object> Variant::toObject() const
+{
+    if (m_type != VarType::Object)
+        throw vbError(errc::ObjectRequired);
+    return std::get<std::shared_ptr<Object>>(m_value);
+}
+
+bool Variant::operator==(const Variant& other) const
+{
+    return m_type == other.m_type && m_value == other.m_value;
+}
+
+}  // namespace automation

@@ -1,0 +1,16 @@
+#pragma once
+// The message-box service of the window layer: real QMessageBox dialogs.
+#include "msgbox.h"
+
+namespace win {
+
+class QtMessageBoxes final : public MessageBoxService {
+public:
+    int show(const MessageBoxRequest& request) override;
+};
+
+// Opens a text file in the desktop's viewer without waiting; a missing
+// viewer or file shows nothing.
+void openInTextViewer(const QString& path);
+
+}  // namespace win
