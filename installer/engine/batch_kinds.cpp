@@ -1,0 +1,56 @@
+#include "batch_kinds.h"
+
+#include "automation/variant.h"
+
+namespace dunvale::script {
+
+const std::array<BatchKindRule, 6>& batchKindTable()
+{
+    static const std::array<BatchKindRule, 6> table{{
+        {u"CREATE DATABASE", KindCounter::None, u"SCRIPT DI CREAZIONE DATABASE", true, false},
+        {u"CREATE TABLE", KindCounter::Tables, u"SCRIPT DI CREAZIONE TABELLA", false, false},
+        {u"CREATE VIEW", KindCounter::Views, u"SCRIPT DI CREAZIONE VISTA", false, false},
+        {u"CREATE PROCEDURE", KindCounter::StoredProcedures, u"SCRIPT DI CREAZIONE STORED PROCEDURE", false, false},
+        {u"CREATE LOGIN", KindCounter::Users, u"SCRIPT DI CREAZIONE UTENTE", false, true},
+        // Two blanks, as the shipped scripts write it.
+        {u"ADD  CONSTRAINT", KindCounter::Constraints, u"SCRIPT DI CREAZIONE VINCOLO", false, false},
+    }};
+    return table;
+}
+
+std::vector<const BatchKindRule*> matchingKinds(const QString& batch)
+{
+    std::vector<const BatchKindRule*> out;
+    for (const BatchKindRule& rule : batchKindTable()) {
+        if (batch.contains(QString::fromUtf16(rule.keyword), Qt::CaseSensitive))
+            out.push_back(&rule);
+    }
+    return out;
+}
+
+QString insertLoginPassword(const QString& batch)
+{
+    QString out = batch;
+    out.replace(QStringLiteral("@PWD@"), QString::fromUtf16(kLoginPassword), Qt::CaseSensitive);
+    return out;
+}
+
+QString maskPassword(const QString& text)
+{
+    QString out = text;
+    out.replace(QString::fromUtf16(kLoginPassword), QString::fromUtf16(kPasswordMask), Qt::CaseSensitive);
+    return out;
+}
+
+QString logHead(const QString& batch)
+{
+    return maskPassword(batch).left(50);
+}
+
+QString incrementedCounter(const QString& caption)
+{
+    const int16_t value = automation::Variant::fromString(caption).toInteger();
+    return QString::number(automation::checkedInteger(int64_t{value} + 1));
+}
+
+}  // namespace dunvale::script

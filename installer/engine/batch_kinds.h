@@ -1,0 +1,46 @@
+#pragma once
+// The kinds of batch the script runner recognises, the counters they raise,
+// and the fixed application login's password placeholder.
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace dunvale::script {
+
+// The counter labels of the wizard form that a kind raises.
+enum class KindCounter { None, Tables, Views, StoredProcedures, Users, Constraints };
+
+struct BatchKindRule {
+    const char16_t* keyword;  // searched case-sensitively anywhere in the batch
+    KindCounter counter;
+    const char16_t* logLine;  // written at level 1 for each matching batch
+    bool createsDatabase;     // sets the database-creation flag
+    bool insertsPassword;     // "@PWD@" replaced in the batch
+};
+
+// In the order the runner applies them; a batch can match several.
+const std::array<BatchKindRule, 6>& batchKindTable();
+
+// The rules whose keyword the batch holds, in table order.
+std::vector<const BatchKindRule*> matchingKinds(const QString& batch);
+
+// The fixed application login's password and the text that stands for it
+// wherever a batch or an error reaches the log.
+inline constexpr char16_t kLoginPassword[] = u"58140736";
+inline constexpr char16_t kPasswordMask[] = u"********";
+
+// Every "@PWD@" replaced by the password.
+QString insertLoginPassword(const QString& batch);
+
+// Every occurrence of the password replaced by the mask.
+QString maskPassword(const QString& text);
+
+// What the log shows of a batch: its first 50 characters (line ends
+// included), taken after the password is masked.
+QString logHead(const QString& batch);
+
+// A counter label's next caption: the caption read as a 16-bit integer plus
+// one. Raises 13 for a caption that is not a number and 6 past 32767.
+QString incrementedCounter(const QString& caption);
+
+}  // namespace dunvale::script

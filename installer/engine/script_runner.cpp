@@ -1,0 +1,156 @@
+// ExecScript: reads a script, cuts it into batches, counts and logs each
+// batch by kind, executes it, and retries the failed ones once at the end.
+#include "global.h"
+
+#include "batch_cutter.h"
+#include "batch_kinds.h"
+#include "script_file.h"
+
+#include "automation/runtime_error.h"
+#include "win/msgbox.h"
+#include "win/system.h"
+
+#include <optional>
+#include <vector>
+
+namespace dunvale::Global {
+
+using automation::RuntimeError;
+
+namespace {
+
+// Runs one step of a batch's handling and hands back the error it raised.
+template <class Step>
+std::optional<RuntimeError> attempt(Step&& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return RuntimeError(automation::errc::UnspecifiedError, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+ScriptForm::Counter formCounter(script::KindCounter counter)
+{
+    switch (counter) {
+    case script::KindCounter::Tables: return ScriptForm::Counter::Tables;
+    case script::KindCounter::Views: return ScriptForm::Counter::Views;
+    case script::KindCounter::StoredProcedures: return ScriptForm::Counter::StoredProcedures;
+    case script::KindCounter::Users: return ScriptForm::Counter::Users;
+    case script::KindCounter::Constraints: return ScriptForm::Counter::Constraints;
+    case script::KindCounter::None: break;
+    }
+    return ScriptForm::Counter::Tables;
+}
+
+// A failure while the database itself is being created: nothing after it can
+// work, so the run stops and the phase is told through gAbort. Error texts
+// can quote the statement, so the login password is masked wherever they go.
+void takeFatalPath(const RuntimeError& error)
+{
+    const QString text = QStringLiteral("Si è verificato un errore durante la creazione del database.\nErrore : ")
+        + script::maskPassword(error.description());
+    win::MsgBox(text, win::vbCritical, QStringLiteral("ExecScript"));
+    WriteLog(QStringLiteral("*** ") + text, 2);
+    gAbort = true;
+}
+
+void logBatchError(const RuntimeError& error)
+{
+    WriteLog(QStringLiteral("*** Errore : ") + script::maskPassword(error.description()), 2);
+}
+
+}  // namespace
+
+bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QString& database, ScriptForm& form)
+{
+    QString text;
+    try {
+        text = script::readScriptFile(scriptPath, [] { win::doEvents(); });
+    } catch (const RuntimeError& e) {
+        if (gCreateDbBatch) {
+            takeFatalPath(e);
+            return false;
+        }
+        throw;
+    }
+
+    const QStringList batches = script::cutBatches(script::replaceDatabase(text, database));
+    form.setProgressValue(0);
+    form.setProgressMax(batches.size());
+
+    std::vector<QString> retryList;
+    for (QString batch : batches) {
+        // A failed step is logged and the batch's handling goes on with the
+        // next step; the batch, as it stands at the end, is set aside for the
+        // retry pass.
+        bool setAside = false;
+        bool fatal = false;
+        const auto failed = [&](const RuntimeError& e) {
+            if (gCreateDbBatch) {
+                takeFatalPath(e);
+                fatal = true;
+                return;
+            }
+            setAside = true;
+            logBatchError(e);
+        };
+        const auto step = [&](auto&& body) {
+            if (fatal)
+                return;
+            if (auto error = attempt(body))
+                failed(*error);
+        };
+
+        step([&] { form.setCommandText(batch); });
+
+        for (const script::BatchKindRule& rule : script::batchKindTable()) {
+            const bool matches = batch.contains(QString::fromUtf16(rule.keyword), Qt::CaseSensitive);
+            if (rule.createsDatabase)
+                gCreateDbBatch = matches;
+            if (!matches)
+                continue;
+            if (rule.counter != script::KindCounter::None) {
+                const ScriptForm::Counter counter = formCounter(rule.counter);
+                step([&] { form.setCounterCaption(counter, script::incrementedCounter(form.counterCaption(counter))); });
+            }
+            if (rule.insertsPassword)
+                batch = script::insertLoginPassword(batch);
+            if (!fatal)
+                WriteLog(QString::fromUtf16(rule.logLine), 1);
+        }
+
+        if (!fatal && script::isRunnable(batch)) {
+            WriteLog(script::logHead(batch), 2);
+            step([&] {
+                conn.Execute(script::trimBlanks(batch), adodb::adOptionUnspecified);
+                WriteLog(QStringLiteral("OPERAZIONE RIUSCITA"), 2);
+            });
+        }
+        step([&] { form.setProgressValue(form.progressValue() + 1); });
+        if (fatal)
+            return false;
+        if (setAside)
+            retryList.push_back(batch);
+        win::doEvents();
+    }
+
+    // The retry pass: objects that depend on later ones usually succeed now.
+    for (const QString& batch : retryList) {
+        if (!script::isRunnable(batch))
+            continue;
+        if (auto error = attempt([&] { conn.Execute(batch, adodb::adOptionUnspecified); })) {
+            if (gCreateDbBatch) {
+                takeFatalPath(*error);
+                return false;
+            }
+            logBatchError(*error);
+        }
+    }
+    return true;
+}
+
+}  // namespace dunvale::Global
