@@ -66,9 +66,17 @@ QString ComputerName();
 // The object script's file name for gSqlVersionMajor and the installer's version.
 QString objectScriptName();
 
+// The three steps of the database installation, each running one script of
+// programDirectory()/Script/ and returning True when it ran to its end.
+// CreateDataBase clears gAbort first, so each attempt runs afresh; a failing
+// database-creation batch sets it again.
 bool CreateDataBase(adodb::Connection& conn, const QString& database, ScriptForm& form);
 bool InstallDbObjects(adodb::Connection& conn, const QString& database, ScriptForm& form);
 bool INSTALUSER(adodb::Connection& conn, const QString& database, ScriptForm& form);
+// True when the run reached its end (failed batches are only logged), False
+// after the fatal path. A script that cannot be read raises its file error
+// (53, 75) to the caller, unless the last batch run was a database-creation
+// batch: that takes the fatal path instead.
 bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QString& database, ScriptForm& form);
 
 }  // namespace Global

@@ -108,6 +108,8 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         step([&] { form.setCommandText(batch); });
 
         for (const script::BatchKindRule& rule : script::batchKindTable()) {
+            if (fatal)
+                break;
             const bool matches = batch.contains(QString::fromUtf16(rule.keyword), Qt::CaseSensitive);
             if (rule.createsDatabase)
                 gCreateDbBatch = matches;
