@@ -1,0 +1,328 @@
+#include "jet_row_stream.h"
+
+#include "reader_protocol.h"
+
+#include "automation/runtime_error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace adodb::jet {
+
+using automation::RuntimeError;
+using namespace protocol;
+
+namespace {
+
+constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37);
+const QString EngineSource = QStringLiteral("Microsoft JET Database Engine");
+
+[[noreturn]] void raiseReaderError(ReaderProcess& proc)
+{
+    const uint8_t code = proc.u8();
+    const uint32_t len = proc.u32();
+    const QString text = QString::fromUtf8(proc.take(len), qsizetype(len));
+    proc.finish();
+    const int32_t number = code == ErrNoTable ? NoSuchTable : automation::errc::UnspecifiedError;
+    throw RuntimeError(number, text, EngineSource);
+}
+
+[[noreturn]] void unexpected(ReaderProcess& proc, uint8_t kind)
+{
+    // A well-formed reader never sends this: treat it as damage.
+    (void)proc;
+    throw RuntimeError(automation::errc::UnspecifiedError,
+                       QStringLiteral("The Access reader sent an unexpected message (%1): file damaged.").arg(int(kind)),
+                       EngineSource);
+}
+
+QStringList readerArgs(const char* mode, const QString& path, const QString& table = {})
+{
+    QStringList a{QLatin1String(mode), path};
+    if (!table.isNull())
+        a << table;
+    return a;
+}
+
+DataTypeEnum adoType(uint8_t jet)
+{
+    switch (jet) {
+    case JetBool: return adBoolean;
+    case JetByte: return adUnsignedTinyInt;
+    case JetInt: return adSmallInt;
+    case JetLong: return adInteger;
+    case JetMoney: return adCurrency;
+    case JetFloat: return adSingle;
+    case JetDouble: return adDouble;
+    case JetDateTime: return adDate;
+    case JetText: return adVarWChar;
+    case JetMemo: return adLongVarWChar;
+    case JetOle: return adLongVarBinary;
+    case JetRepId: return adGUID;
+    case JetNumeric: return adNumeric;
+    default: return adVarBinary;
+    }
+}
+
+QString guidText(const unsigned char* b)
+{
+    auto le32 = [&](int at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    auto le16 = [&](int at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
+    QString s = QStringLiteral("{%1-%2-%3-").arg(le32(0), 8, 16, QLatin1Char('0')).arg(le16(4), 4, 16, QLatin1Char('0')).arg(le16(6), 4, 16, QLatin1Char('0'));
+    for (int i = 8; i < 16; ++i) {
+        if (i == 10)
+            s += QLatin1Char('-');
+        s += QStringLiteral("%1").arg(uint32_t(b[i]), 2, 16, QLatin1Char('0'));
+    }
+    s += QLatin1Char('}');
+    return s.toUpper();
+}
+
+QString numericText(const unsigned char* b, int scale)
+{
+    unsigned __int128 v = 0;
+    for (int w = 0; w < 4; ++w) {
+        const unsigned char* p = b + 1 + 4 * w;
+        const uint32_t word = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        v = (v << 32) | word;
+    }
+    QString digits;
+    if (v == 0)
+        digits = QStringLiteral("0");
+    while (v > 0) {
+        digits.prepend(QChar(char16_t(u'0' + int(v % 10))));
+        v /= 10;
+    }
+    if (scale > 0) {
+        while (digits.size() <= scale)
+            digits.prepend(QLatin1Char('0'));
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    if (b[0] & 0x80)
+        digits.prepend(QLatin1Char('-'));
+    return digits;
+}
+
+template <typename T>
+T load(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+class ReaderRowStream : public RowStream {
+public:
+    ReaderRowStream(const QString& path, const QString& table, const ReaderLimits& limits)
+        : m_proc(readerArgs("rows", path, table), limits, path)
+    {
+        const uint8_t kind = m_proc.u8();
+        if (kind == MsgError)
+            raiseReaderError(m_proc);
+        if (kind != MsgHeader)
+            unexpected(m_proc, kind);
+        const uint16_t n = m_proc.u16();
+        for (uint16_t i = 0; i < n; ++i) {
+            ColumnInfo c;
+            const uint8_t jet = m_proc.u8();
+            const uint8_t flags = m_proc.u8();
+            const uint16_t size = m_proc.u16();
+            const uint8_t precision = m_proc.u8();
+            const uint8_t scale = m_proc.u8();
+            const uint16_t nameLen = m_proc.u16();
+            c.name = QString::fromUtf8(m_proc.take(nameLen), nameLen);
+            c.type = adoType(jet);
+            c.autoIncrement = (flags & FlagAutoNumber) != 0;
+            c.nullable = jet != JetBool;
+            switch (jet) {
+            case JetText: c.definedSize = size / 2; break;
+            case JetMemo: c.definedSize = 536870910; break;
+            case JetOle: c.definedSize = 1073741823; break;
+            case JetBool: c.definedSize = 2; break;
+            default: c.definedSize = size; break;
+            }
+            if (jet == JetNumeric) {
+                c.precision = precision;
+                c.numericScale = scale;
+            }
+            m_columns.push_back(c);
+            m_scales.push_back(scale);
+        }
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+
+    bool next(Row& row) override
+    {
+        if (m_done)
+            return false;
+        const uint8_t kind = m_proc.u8();
+        if (kind == MsgEnd) {
+            m_proc.u64();
+            m_proc.finish();
+            m_done = true;
+            return false;
+        }
+        if (kind == MsgError)
+            raiseReaderError(m_proc);
+        if (kind != MsgRow)
+            unexpected(m_proc, kind);
+        row.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            row[i] = readValue(i);
+        return true;
+    }
+
+private:
+    Variant readValue(size_t column)
+    {
+        const uint8_t tag = m_proc.u8();
+        switch (tag) {
+        case TagNull: return Variant::null();
+        case TagFalse: return Variant::fromBoolean(false);
+        case TagTrue: return Variant::fromBoolean(true);
+        case TagByte: return Variant::fromByte(m_proc.u8());
+        case TagInt16: return Variant::fromInteger(load<int16_t>(m_proc.take(2)));
+        case TagInt32: return Variant::fromLong(load<int32_t>(m_proc.take(4)));
+        case TagSingle: return Variant::fromSingle(load<float>(m_proc.take(4)));
+        case TagDouble: return Variant::fromDouble(load<double>(m_proc.take(8)));
+        case TagCurrency: return Variant::fromCurrency({load<int64_t>(m_proc.take(8))});
+        case TagDate: return Variant::fromDate({load<double>(m_proc.take(8))});
+        case TagText: {
+            const uint32_t units = m_proc.u32();
+            const char* p = m_proc.take(size_t(units) * 2);
+            return Variant::fromString(QString(reinterpret_cast<const QChar*>(p), qsizetype(units)));
+        }
+        case TagBinary: {
+            const uint32_t len = m_proc.u32();
+            return Variant::fromBytes(QByteArray(m_proc.take(len), qsizetype(len)));
+        }
+        case TagGuid:
+            return Variant::fromString(guidText(reinterpret_cast<const unsigned char*>(m_proc.take(16))));
+        case TagNumeric:
+            return Variant::fromDecimal(
+                numericText(reinterpret_cast<const unsigned char*>(m_proc.take(17)), m_scales[column]));
+        default:
+            unexpected(m_proc, tag);
+        }
+    }
+
+    ReaderProcess m_proc;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<int> m_scales;
+    bool m_done = false;
+};
+
+class VectorRowStream : public RowStream {
+public:
+    VectorRowStream(std::vector<ColumnInfo> columns, std::vector<Row> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {
+    }
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    bool next(Row& row) override
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        row = m_rows[m_next++];
+        return true;
+    }
+    std::optional<long> count() override { return long(m_rows.size()); }
+    bool canRewind() const override { return true; }
+    void rewind() override { m_next = 0; }
+
+private:
+    std::vector<ColumnInfo> m_columns;
+    std::vector<Row> m_rows;
+    size_t m_next = 0;
+};
+
+class FilteredRowStream : public RowStream {
+public:
+    FilteredRowStream(std::unique_ptr<RowStream> source, std::unique_ptr<Condition> where)
+        : m_source(std::move(source)), m_where(std::move(where))
+    {
+    }
+    const std::vector<ColumnInfo>& columns() const override { return m_source->columns(); }
+    bool next(Row& row) override
+    {
+        while (m_source->next(row))
+            if (matches(*m_where, row))
+                return true;
+        return false;
+    }
+
+private:
+    std::unique_ptr<RowStream> m_source;
+    std::unique_ptr<Condition> m_where;
+};
+
+}  // namespace
+
+void checkDatabase(const QString& path, const ReaderLimits& limits)
+{
+    ReaderProcess proc(readerArgs("check", path), limits, path);
+    const uint8_t kind = proc.u8();
+    if (kind == MsgError)
+        raiseReaderError(proc);
+    if (kind != MsgOk)
+        unexpected(proc, kind);
+    proc.finish();
+}
+
+std::unique_ptr<RowStream> openTable(const QString& path, const QString& table, const ReaderLimits& limits)
+{
+    return std::make_unique<ReaderRowStream>(path, table, limits);
+}
+
+long countRows(const QString& path, const QString& table, const ReaderLimits& limits)
+{
+    ReaderProcess proc(readerArgs("count", path, table), limits, path);
+    const uint8_t kind = proc.u8();
+    if (kind == MsgError)
+        raiseReaderError(proc);
+    if (kind != MsgCount)
+        unexpected(proc, kind);
+    const uint64_t n = proc.u64();
+    proc.finish();
+    return long(n);
+}
+
+std::unique_ptr<RowStream> countStream(const QString& alias, long count)
+{
+    ColumnInfo c;
+    c.name = alias;
+    c.type = adInteger;
+    c.nullable = false;
+    c.definedSize = 4;
+    std::vector<Row> rows{Row{Variant::fromLong(automation::checkedLong(count))}};
+    return std::make_unique<VectorRowStream>(std::vector<ColumnInfo>{c}, std::move(rows));
+}
+
+std::unique_ptr<RowStream> filtered(std::unique_ptr<RowStream> source, std::unique_ptr<Condition> where)
+{
+    if (!where)
+        return source;
+    return std::make_unique<FilteredRowStream>(std::move(source), std::move(where));
+}
+
+std::unique_ptr<RowStream> sorted(std::unique_ptr<RowStream> source, const std::vector<OrderKey>& keys)
+{
+    std::vector<Row> rows;
+    Row row;
+    while (source->next(row))
+        rows.push_back(std::move(row));
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        for (const OrderKey& k : keys) {
+            int r = compareValues(a[size_t(k.columnIndex)], b[size_t(k.columnIndex)]);
+            if (k.descending)
+                r = -r;
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    });
+    return std::make_unique<VectorRowStream>(source->columns(), std::move(rows));
+}
+
+}  // namespace adodb::jet

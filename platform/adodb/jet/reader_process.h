@@ -1,0 +1,57 @@
+#pragma once
+// The reader process (mdbreader) seen from the provider: started with
+// posix_spawn, its stream read with a stall time-out, its stderr kept (capped)
+// for the error text, killed and reaped when no longer wanted.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace adodb::jet {
+
+struct ReaderLimits {
+    int stallTimeoutMs = 20000;  // longest wait for the reader's next bytes
+    long memoryMb = 512;         // address-space limit of the reader
+};
+
+class ReaderProcess {
+public:
+    // Starts the reader; raises a RuntimeError when it cannot be started.
+    ReaderProcess(const QStringList& args, const ReaderLimits& limits, const QString& file);
+    ~ReaderProcess();
+    ReaderProcess(const ReaderProcess&) = delete;
+    ReaderProcess& operator=(const ReaderProcess&) = delete;
+
+    // Next `n` bytes of the stream. Raises the "file damaged" RuntimeError
+    // when the reader ends, dies or stalls first.
+    const char* take(size_t n);
+    uint8_t u8() { return static_cast<uint8_t>(*take(1)); }
+    uint16_t u16();
+    uint32_t u32();
+    uint64_t u64();
+
+    // Waits for the reader to end after its last message.
+    void finish();
+
+private:
+    [[noreturn]] void damaged(const QString& why);
+    bool fill(size_t need);  // false at end of stream
+    void drainStderr();
+    void stop();
+
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    ReaderLimits m_limits;
+    QString m_file;
+    QByteArray m_buf;
+    size_t m_pos = 0;
+    QByteArray m_stderr;
+};
+
+// Where the reader executable is: beside the running program, else where the
+// build put it.
+QString readerExecutable();
+
+}  // namespace adodb::jet
