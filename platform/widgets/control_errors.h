@@ -1,0 +1,14 @@
+#pragma once
+// The run-time errors the common controls raise, with their numbers and texts.
+#include "automation/runtime_error.h"
+
+namespace widgets {
+
+constexpr int32_t kInvalidPropertyValue = 380;
+constexpr int32_t kElementNotFound = 35601;
+constexpr int32_t kKeyNotUnique = 35602;
+constexpr int32_t kIndexOutOfBounds = 35600;
+
+automation::RuntimeError controlError(int32_t number);
+
+}  // namespace widgets

@@ -1,0 +1,12 @@
+// GoogleTest's main with a QApplication: the window tests need one, on
+// whichever platform QT_QPA_PLATFORM names (offscreen under CTest).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dunvale"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
