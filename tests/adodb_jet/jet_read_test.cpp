@@ -308,6 +308,16 @@ TEST(JetOpenTest, FilesThatAreNotDatabasesRaiseClearErrors)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(20000, 'a'));
     }
+    const QString jet3 = dir.filePath(QStringLiteral("jet3.mdb"));
+    {
+        jet4::Jet4Writer w;
+        w.addTable(QStringLiteral("T"), {{"X", Jet4Type::Long}}).addRow({Variant::fromLong(1)});
+        w.save(jet3);
+        QFile f(jet3);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(0x14);
+        f.write(QByteArray(1, '\0'));  // marks the file as Jet 3
+    }
     const QString sub = dir.filePath(QStringLiteral("folder.mdb"));
     QDir().mkdir(sub);
     struct Case {
@@ -317,6 +327,7 @@ TEST(JetOpenTest, FilesThatAreNotDatabasesRaiseClearErrors)
     const std::vector<Case> cases = {
         {missing, "Could not find file"},
         {text, "is not an Access database"},
+        {jet3, "is not an Access 2000-2003 (Jet 4) database"},
         {sub, "is not a file"},
         {QString(), "Could not find file"},
     };

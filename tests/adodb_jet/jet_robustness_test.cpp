@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <map>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -93,7 +94,7 @@ protected:
     void SetUp() override
     {
         m_saved = adodb::jet::readerLimits();
-        adodb::jet::setReaderLimits({2000, 256});
+        adodb::jet::setReaderLimits({2000, 256, {}});
         m_base = baseFile(m_dir.path());
     }
     void TearDown() override { adodb::jet::setReaderLimits(m_saved); }
@@ -198,6 +199,66 @@ TEST_F(JetRobustnessTest, HostileFilesAreRefused)
     check(m_dir.path(), total);
     EXPECT_EQ(total.results, 0);
     EXPECT_GE(total.errors, 4);
+}
+
+TEST_F(JetRobustnessTest, ACyclicLongValueChainEndsInAnError)
+{
+    // Point the last page of a long-value chain back at its first page.
+    QByteArray bytes = m_base;
+    const int pages = int(bytes.size() / 4096);
+    auto u32 = [&](int at) { return uint32_t(uchar(bytes[at])) | uint32_t(uchar(bytes[at + 1])) << 8
+                                    | uint32_t(uchar(bytes[at + 2])) << 16 | uint32_t(uchar(bytes[at + 3])) << 24; };
+    auto rowStart = [&](int page) { return page * 4096 + (uchar(bytes[page * 4096 + 14]) | uchar(bytes[page * 4096 + 15]) << 8); };
+    auto isLval = [&](int page) { return page > 0 && page < pages && bytes.mid(page * 4096 + 4, 4) == "LVAL"; };
+    std::map<int, int> next;
+    std::set<int> targets;
+    for (int p = 1; p < pages; ++p) {
+        if (!isLval(p))
+            continue;
+        const int n = int(u32(rowStart(p)) >> 8);
+        if (isLval(n) && n != p) {
+            next[p] = n;
+            targets.insert(n);
+        }
+    }
+    int first = -1;
+    for (const auto& [p, n] : next)
+        if (!targets.count(p)) {
+            first = p;
+            break;
+        }
+    ASSERT_GT(first, 0) << "no long-value chain in the file";
+    int last = first;
+    while (next.count(last))
+        last = next[last];
+    const int at = rowStart(last);
+    const uint32_t loop = uint32_t(first) << 8;
+    for (int k = 0; k < 4; ++k)
+        bytes[at + k] = char((loop >> (8 * k)) & 0xFF);
+
+    Outcome o;
+    check(write(QStringLiteral("cycle.mdb"), bytes), o);
+    EXPECT_EQ(o.errors, 1);  // the select of the table holding the value; the rest reads
+    EXPECT_EQ(o.kinds[QStringLiteral("damage found")], 1);
+}
+
+TEST_F(JetRobustnessTest, AReaderThatStallsIsStoppedAndReported)
+{
+    const QString script = m_dir.filePath(QStringLiteral("stalling-reader"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexec sleep 60\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    adodb::jet::setReaderLimits({500, 256, script});
+    QElapsedTimer timer;
+    timer.start();
+    adodb::Connection cn;
+    const automation::RuntimeError e = expectRuntimeError([&] { cn.Open(connectionString(write(QStringLiteral("ok.mdb"), m_base))); });
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(e.description().contains(QLatin1String("file damaged"))) << e.what();
+    EXPECT_TRUE(e.description().contains(QLatin1String("no progress"))) << e.what();
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ ReaderProcess::ReaderProcess(const QStringList& args, const ReaderLimits& limits
         ::close(out[1]);
         throw RuntimeError(automation::errc::UnspecifiedError, QStringLiteral("Cannot start the Access reader: no pipe."));
     }
-    const QByteArray exe = QFile::encodeName(readerExecutable());
+    const QByteArray exe = QFile::encodeName(limits.executable.isEmpty() ? readerExecutable() : limits.executable);
     std::vector<QByteArray> argBytes;
     argBytes.push_back(exe);
     for (const QString& a : args)

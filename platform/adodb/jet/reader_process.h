@@ -13,6 +13,7 @@ namespace adodb::jet {
 struct ReaderLimits {
     int stallTimeoutMs = 20000;  // longest wait for the reader's next bytes
     long memoryMb = 512;         // address-space limit of the reader
+    QString executable;          // the reader program; empty: readerExecutable()
 };
 
 class ReaderProcess {

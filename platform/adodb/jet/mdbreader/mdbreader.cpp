@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -104,8 +105,12 @@ std::string openChecked(const char* path, int& fd)
     unsigned char head[32];
     ssize_t n = ::pread(fd, head, sizeof head, 0);
     if (n != ssize_t(sizeof head) || st.st_size < 3 * JetPageSize / 2 || head[0] != 0 || head[1] != 1
-        || std::memcmp(head + 4, "Standard Jet DB", 15) != 0 || head[0x14] > 1)
+        || std::memcmp(head + 4, "Standard Jet DB", 15) != 0)
         fail(ErrNotDatabase, std::string("'") + path + "' is not an Access database.");
+    // Jet 3 files keep text in a code page, not in UCS-2: refused rather
+    // than read wrong.
+    if (head[0x14] != 1)
+        fail(ErrNotDatabase, std::string("'") + path + "' is not an Access 2000-2003 (Jet 4) database.");
     // Clearing O_NONBLOCK is not needed for a regular file; libmdb reopens
     // the same open file through /proc.
     return "/proc/self/fd/" + std::to_string(fd);
@@ -178,13 +183,16 @@ void putText(const std::u16string& s)
 }
 
 // Reads a memo or OLE value in full through libmdb from the 12-byte field
-// header (and inline data) at `start` on the current page.
+// header (and inline data) at `start` on the current page. A value that
+// comes back shorter than its header says is damage, not a shorter value.
 std::vector<unsigned char> readLongValue(MdbHandle* mdb, MdbColumn* col, int start, int size, std::vector<char>& scratch)
 {
     std::vector<unsigned char> data;
     if (size < MDB_MEMO_OVERHEAD)
         return data;
-    std::memcpy(scratch.data(), mdb->pg_buf + start, MDB_MEMO_OVERHEAD);
+    const unsigned char* h = mdb->pg_buf + start;
+    const size_t declared = size_t(h[0]) | size_t(h[1]) << 8 | size_t(h[2]) << 16;
+    std::memcpy(scratch.data(), h, MDB_MEMO_OVERHEAD);
     col->bind_ptr = scratch.data();
     col->cur_value_start = start;
     col->cur_value_len = size;
@@ -193,9 +201,11 @@ std::vector<unsigned char> readLongValue(MdbHandle* mdb, MdbColumn* col, int sta
     col->bind_ptr = nullptr;
     if (full) {
         const auto* c = static_cast<unsigned char*>(full);
-        data.assign(c, c + len);
+        data.assign(c, c + std::min(len, declared));
         std::free(full);
     }
+    if (data.size() < declared)
+        fail(ErrDamaged, std::string("A long value of column '") + col->name + "' is damaged: file damaged.");
     return data;
 }
 
