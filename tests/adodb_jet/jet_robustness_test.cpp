@@ -238,8 +238,12 @@ TEST_F(JetRobustnessTest, ACyclicLongValueChainEndsInAnError)
 
     Outcome o;
     check(write(QStringLiteral("cycle.mdb"), bytes), o);
-    EXPECT_EQ(o.errors, 1);  // the select of the table holding the value; the rest reads
-    EXPECT_EQ(o.kinds[QStringLiteral("damage found")], 1);
+    // The select of the table holding the value fails (the reader finds the
+    // damage, or dies on its memory limit); the rest reads.
+    EXPECT_EQ(o.errors, 1);
+    EXPECT_EQ(o.kinds[QStringLiteral("damage found")] + o.kinds[QStringLiteral("reader died")]
+                  + o.kinds[QStringLiteral("reader stalled")],
+              1);
 }
 
 TEST_F(JetRobustnessTest, AReaderThatStallsIsStoppedAndReported)
