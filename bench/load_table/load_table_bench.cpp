@@ -1,0 +1,253 @@
+// load_table_bench [ROWS]: writes a data file of ROWS rows (default 100,000)
+// and loads it into a fresh table three ways in the same run, against the
+// project's PostgreSQL instance (PGSERVICEFILE, service SQLEXPRESS):
+//   - LoadTableFromXml, the installer's loader (ADO-style AddNew/Update per row);
+//   - a bare libpq prepared INSERT per row, values already as text;
+//   - COPY FROM STDIN of the same rows.
+// It prints rows/s of each, the loader's ratio to the prepared INSERT, and the
+// loader's peak resident memory against the data file's size.
+#include "global.h"
+#include "table_loader.h"
+
+#include "adodb/connection.h"
+#include "adodb/persisted/persisted_xml.h"
+#include "win/system.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <memory>
+#include <unistd.h>
+
+using automation::Variant;
+
+namespace {
+
+// The window as the loader sees it, doing nothing.
+class HeadlessForm final : public dunvale::TableLoadForm {
+public:
+    void setProgressVisible(bool) override {}
+    void setProgressMin(double) override {}
+    void setProgressMax(double) override {}
+    void setProgressValue(double v) override { m_value = v; }
+    double progressValue() const override { return m_value; }
+    void setStatusText(const QString&) override {}
+    void setStatusVisible(bool) override {}
+    void setBusyPointer(bool) override {}
+    void refresh() override {}
+
+private:
+    double m_value = 0;
+};
+
+long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct PgConnDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct PgResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using PgConn = std::unique_ptr<PGconn, PgConnDeleter>;
+using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
+
+void check(PGconn* conn, PGresult* r, ExecStatusType expected, const char* what)
+{
+    if (PQresultStatus(r) != expected) {
+        std::fprintf(stderr, "%s: %s\n", what, PQerrorMessage(conn));
+        std::exit(1);
+    }
+}
+
+void exec(PGconn* conn, const char* sql)
+{
+    PgResult r(PQexec(conn, sql));
+    check(conn, r.get(), PGRES_COMMAND_OK, sql);
+}
+
+const char* const kCreate = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
+                            "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+    if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
+        std::fprintf(stderr, "PGSERVICEFILE is not set: start the instance (scripts/pg-instance.sh) first\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    dunvale::Global::setProgramDirectory(tmp.path());  // the loader's log goes here
+
+    const QString server = win::computerName() + QStringLiteral("\\SQLEXPRESS");
+    const QString database = QStringLiteral("bench_load_%1").arg(getpid());
+    {
+        adodb::Connection admin;
+        admin.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server +
+                   QStringLiteral(";Database=master; Trusted_Connection=yes;"));
+        admin.Execute(QStringLiteral("CREATE DATABASE ") + database);
+    }
+
+    // The data: mixed types, a few Nulls.
+    std::vector<adodb::ColumnInfo> columns(7);
+    const char* names[] = {"id", "code", "descr", "amount", "qty", "dt", "flag"};
+    const adodb::DataTypeEnum types[] = {adodb::adInteger, adodb::adVarWChar, adodb::adVarWChar, adodb::adNumeric,
+                                         adodb::adInteger, adodb::adDBTimeStamp, adodb::adBoolean};
+    for (size_t i = 0; i < columns.size(); ++i) {
+        columns[i].name = QString::fromLatin1(names[i]);
+        columns[i].type = types[i];
+    }
+    columns[1].definedSize = 20;
+    columns[2].definedSize = 100;
+    columns[3].precision = 18;
+    columns[3].numericScale = 2;
+    std::vector<QByteArrayList> text;  // the same rows as text, for INSERT and COPY
+    const QString path = tmp.filePath(QStringLiteral("BENCH.XML"));
+    {
+        std::vector<adodb::Row> data;
+        data.reserve(size_t(rows));
+        text.reserve(size_t(rows));
+        const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
+        for (long i = 0; i < rows; ++i) {
+            const QString code = QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0'));
+            const QString descr = QStringLiteral("Voce di bilancio numero %1 - descrizione").arg(i);
+            const QString amount = QStringLiteral("%1.%2").arg(i * 7 % 1000000).arg(i % 100, 2, 10, QLatin1Char('0'));
+            const QDateTime dt = base.addSecs(i * 60);
+            const bool nullQty = i % 10 == 0;
+            data.push_back({Variant::fromLong(int32_t(i)), Variant(code), Variant(descr), Variant::fromDecimal(amount),
+                            nullQty ? Variant::null() : Variant::fromLong(int32_t(i % 500)),
+                            Variant::fromDateTime(dt), Variant::fromBoolean(i % 2 == 0)});
+            text.push_back({QByteArray::number(qlonglong(i)), code.toUtf8(), descr.toUtf8(), amount.toUtf8(),
+                            nullQty ? QByteArray() : QByteArray::number(qlonglong(i % 500)),
+                            dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
+                            i % 2 == 0 ? QByteArray("true") : QByteArray("false")});
+        }
+        adodb::persisted::writeFile(path, columns, data);
+    }
+    const qint64 fileBytes = QFileInfo(path).size();
+
+    // 1. The installer's loader.
+    double loaderRate = 0;
+    long peakKb = 0, baseKb = 0;
+    {
+        adodb::Connection conn;
+        conn.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server + QStringLiteral(";Database=") + database +
+                  QStringLiteral("; Trusted_Connection=yes;"));
+        conn.Execute(QString::fromLatin1(kCreate));
+        HeadlessForm form;
+        baseKb = statusKb("VmRSS:");
+        resetPeak();
+        QElapsedTimer t;
+        t.start();
+        const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
+        const double secs = t.nsecsElapsed() / 1e9;
+        peakKb = statusKb("VmHWM:");
+        if (!ok) {
+            std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
+            return 1;
+        }
+        loaderRate = rows / secs;
+    }
+
+    // 2 and 3 on one libpq connection.
+    const QByteArray conninfo = QByteArray("service=SQLEXPRESS dbname=") + database.toUtf8();
+    PgConn pg(PQconnectdb(conninfo.constData()));
+    if (PQstatus(pg.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg.get()));
+        return 1;
+    }
+    PgResult count(PQexec(pg.get(), "select count(*) from bench_rows"));
+    check(pg.get(), count.get(), PGRES_TUPLES_OK, "count");
+    if (std::atol(PQgetvalue(count.get(), 0, 0)) != rows) {
+        std::fprintf(stderr, "the loader stored %s rows of %ld\n", PQgetvalue(count.get(), 0, 0), rows);
+        return 1;
+    }
+
+    exec(pg.get(), "TRUNCATE bench_rows");
+    double insertRate = 0;
+    {
+        PgResult prep(PQprepare(pg.get(), "ins",
+                                "INSERT INTO bench_rows (id, code, descr, amount, qty, dt, flag) "
+                                "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                                7, nullptr));
+        check(pg.get(), prep.get(), PGRES_COMMAND_OK, "prepare");
+        QElapsedTimer t;
+        t.start();
+        const char* values[7];
+        for (const QByteArrayList& r : text) {
+            for (int i = 0; i < 7; ++i)
+                values[i] = r[i].isNull() ? nullptr : r[i].constData();
+            PgResult res(PQexecPrepared(pg.get(), "ins", 7, values, nullptr, nullptr, 0));
+            check(pg.get(), res.get(), PGRES_COMMAND_OK, "insert");
+        }
+        insertRate = rows / (t.nsecsElapsed() / 1e9);
+    }
+
+    exec(pg.get(), "TRUNCATE bench_rows");
+    double copyRate = 0;
+    {
+        QElapsedTimer t;
+        t.start();
+        PgResult start(PQexec(pg.get(), "COPY bench_rows FROM STDIN"));
+        check(pg.get(), start.get(), PGRES_COPY_IN, "copy");
+        QByteArray line;
+        for (const QByteArrayList& r : text) {
+            line.clear();
+            for (int i = 0; i < 7; ++i) {
+                if (i)
+                    line += '\t';
+                line += r[i].isNull() ? QByteArray("\\N") : r[i];
+            }
+            line += '\n';
+            if (PQputCopyData(pg.get(), line.constData(), int(line.size())) != 1) {
+                std::fprintf(stderr, "copy: %s\n", PQerrorMessage(pg.get()));
+                return 1;
+            }
+        }
+        PQputCopyEnd(pg.get(), nullptr);
+        PgResult end(PQgetResult(pg.get()));
+        check(pg.get(), end.get(), PGRES_COMMAND_OK, "copy end");
+        copyRate = rows / (t.nsecsElapsed() / 1e9);
+    }
+    pg.reset();
+
+    {
+        adodb::Connection admin;
+        admin.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server +
+                   QStringLiteral(";Database=master; Trusted_Connection=yes;"));
+        admin.Execute(QStringLiteral("DROP DATABASE ") + database);
+    }
+
+    std::printf("rows: %ld, data file: %lld KB\n", rows, fileBytes / 1024);
+    std::printf("LoadTableFromXml:        %10.0f rows/s\n", loaderRate);
+    std::printf("prepared INSERT per row: %10.0f rows/s\n", insertRate);
+    std::printf("COPY FROM STDIN:         %10.0f rows/s\n", copyRate);
+    std::printf("loader / prepared INSERT: %.2f (goal >= 0.8)\n", loaderRate / insertRate);
+    std::printf("loader / COPY:            %.3f\n", loaderRate / copyRate);
+    std::printf("loader peak RSS: %ld KB (%ld KB above the %ld KB before it), %.2f x the data file (goal < 3)\n",
+                peakKb, peakKb - baseKb, baseKb, double(peakKb - baseKb) * 1024 / double(fileBytes));
+    return 0;
+}

@@ -1,0 +1,19 @@
+#include "drop_database.h"
+
+#include "vb_text.h"
+
+namespace dunvale {
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString dropDatabaseStatement(const QString& database)
+{
+    return QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(vbTrim(database));
+}
+
+}  // namespace dunvale

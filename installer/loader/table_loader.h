@@ -1,0 +1,66 @@
+#pragma once
+// The installer's table loader: copies the rows of the shipped data files
+// (ADO persisted-XML recordsets in TABSTD beside the program) into the
+// product's tables, row by row and field by field by position, showing its
+// progress on the wizard window through the narrow interfaces below.
+#include "table_map.h"
+
+#include "adodb/connection.h"
+
+#include <QString>
+
+namespace dunvale {
+
+// Status texts of a table-list item.
+namespace TableStatus {
+inline const QString Waiting = QStringLiteral("Installazione da eseguire ... ");
+inline const QString Running = QStringLiteral("Installazione in corso ....");
+inline const QString Done = QStringLiteral("Installazione eseguita correttamente");
+inline const QString Failed = QStringLiteral("Installazione terminata in modo anomalo");
+}  // namespace TableStatus
+
+// What the loader writes on the window: the progress bar Barra, its label
+// LblBarra, the mouse pointer and a repaint. The names match the script
+// runner's ScriptForm, so one window can serve both with the same members.
+class TableLoadForm {
+public:
+    virtual ~TableLoadForm() = default;
+    virtual void setProgressVisible(bool visible) = 0;
+    virtual void setProgressMin(double min) = 0;
+    virtual void setProgressMax(double max) = 0;
+    virtual void setProgressValue(double value) = 0;
+    virtual double progressValue() const = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    virtual void setStatusVisible(bool visible) = 0;
+    virtual void setBusyPointer(bool busy) = 0;  // hourglass while true
+    virtual void refresh() = 0;                  // repaint the window now
+};
+
+// One table list being loaded (LwTab or LwTab2) and the button that started it.
+class TableListTarget {
+public:
+    virtual ~TableListTarget() = default;
+    virtual int itemCount() const = 0;
+    virtual QString itemKey(int item) const = 0;
+    virtual void setItemIcon(int item, const QString& imageKey) = 0;
+    virtual void setItemStatus(int item, const QString& text) = 0;
+    virtual void ensureItemVisible(int item) = 0;
+    virtual void setStartButtonEnabled(bool enabled) = 0;
+};
+
+// The data file of a list item: <program directory>/TABSTD/<key>.XML.
+QString dataFilePath(const QString& key);
+
+// Loads every item of the list in order through `conn` (reopened per table
+// when closed; may be null, which fails each table) and closes `conn` at the
+// end. True when every table loaded. The starting button stays disabled.
+bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connection* conn, bool deleteExisting);
+
+// Copies one data file into one table. With `skipFirstField` the first field
+// of each row is neither read nor written (the server generates it). Every
+// failure shows its message box, writes three log lines and returns false;
+// rows stored before the failure stay.
+bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QString& path, bool deleteExisting,
+                      const QString& table, bool skipFirstField);
+
+}  // namespace dunvale

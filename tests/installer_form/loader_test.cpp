@@ -1,0 +1,388 @@
+// The table loader against the project's PostgreSQL: the fixed lists and
+// mapping, one table's load with its errors, and a list's load.
+#include "form_test_support.h"
+
+#include "table_loader.h"
+#include "table_map.h"
+
+#include "adodb/recordset.h"
+#include "support/scripted_message_boxes.h"
+#include "win/msgbox.h"
+
+#include <QSet>
+#include <set>
+
+using namespace dunvale;
+using automation::Variant;
+using formtest::column;
+
+namespace {
+
+// The window as the loader sees it, recording what it writes.
+class RecordingForm final : public TableLoadForm {
+public:
+    void setProgressVisible(bool v) override { progressVisible = v; }
+    void setProgressMin(double v) override { min = v; }
+    void setProgressMax(double v) override { max = v; }
+    void setProgressValue(double v) override
+    {
+        if (v > max)
+            throw automation::RuntimeError(380, QStringLiteral("Invalid property value"));
+        value = v;
+    }
+    double progressValue() const override { return value; }
+    void setStatusText(const QString& t) override { statusTexts.append(t); }
+    void setStatusVisible(bool v) override { statusVisible = v; }
+    void setBusyPointer(bool b) override { busy.append(b); }
+    void refresh() override { ++refreshes; }
+
+    bool progressVisible = false, statusVisible = false;
+    double min = 0, max = 100, value = 0;
+    QStringList statusTexts;
+    QList<bool> busy;
+    int refreshes = 0;
+};
+
+class RecordingList final : public TableListTarget {
+public:
+    explicit RecordingList(QStringList keys) : keys(std::move(keys)), icons(this->keys.size()), statuses(this->keys.size()) {}
+    int itemCount() const override { return int(keys.size()); }
+    QString itemKey(int i) const override { return keys.at(i); }
+    void setItemIcon(int i, const QString& k) override
+    {
+        icons[i] = k;
+        iconTrail.append(keys.at(i) + QLatin1Char(':') + k);
+    }
+    void setItemStatus(int i, const QString& t) override { statuses[i] = t; }
+    void ensureItemVisible(int i) override { shown.append(i); }
+    void setStartButtonEnabled(bool e) override { buttonStates.append(e); }
+
+    QStringList keys;
+    QStringList icons, statuses, iconTrail;
+    QList<int> shown;
+    QList<bool> buttonStates;
+};
+
+QStringList keysOf(const std::vector<TableListEntry>& list)
+{
+    QStringList out;
+    for (const auto& e : list)
+        out.append(e.key);
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The fixed data.
+
+TEST(TableMap, HundredAndFiveRowsFifteenSkipFirstField)
+{
+    const auto& rows = tableMappings();
+    ASSERT_EQ(rows.size(), 105u);
+    EXPECT_EQ(rows.front().table, QStringLiteral("ZR01_SCHEMA"));
+    EXPECT_EQ(rows.back().table, QStringLiteral("BC09_DEFCAURETTDITTA"));
+    QSet<QString> keys, skipping;
+    for (const auto& r : rows) {
+        EXPECT_FALSE(keys.contains(r.key)) << r.key.toStdString();
+        keys.insert(r.key);
+        if (r.skipFirstField)
+            skipping.insert(r.key);
+        EXPECT_TRUE(r.table.startsWith(r.key)) << r.table.toStdString();
+    }
+    const QSet<QString> expected = {"ZR26", "ZR33", "ZR60", "ZR62", "ZR63", "ZR64", "BA11", "BA13",
+                                    "BA14", "BA16", "BA17", "BA18", "BA19", "BA20", "FL05"};
+    EXPECT_EQ(skipping, expected);
+}
+
+TEST(TableMap, LookupIsExactAndCaseSensitive)
+{
+    struct Case {
+        const char* key;
+        const char* table;  // null: no row
+        bool skip;
+    };
+    const Case cases[] = {
+        {"ZR01", "ZR01_SCHEMA", false},
+        {"BA01", "BA01_SETTOREAREA", false},
+        {"BA01_SETTOREAREA2011", "BA01_SETTOREAREA2011", false},
+        {"BA01_SETTOREAREA2012", "BA01_SETTOREAREA2012", false},
+        {"BA19", "BA19_TIPOVALUTAZIONI", true},
+        {"FL05", "FL05_FONTIIMPIEGHI", true},
+        {"ZR19", "ZR19_CORRELAZIONIPERIODO", false},
+        {"zr01", nullptr, false},
+        {"ZR01 ", nullptr, false},
+        {"BA01_SETTOREAREA", nullptr, false},
+        {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const auto row = lookupTable(QString::fromLatin1(c.key));
+        if (!c.table) {
+            EXPECT_FALSE(row.has_value()) << c.key;
+            continue;
+        }
+        ASSERT_TRUE(row.has_value()) << c.key;
+        EXPECT_EQ(row->table, QString::fromLatin1(c.table)) << c.key;
+        EXPECT_EQ(row->skipFirstField, c.skip) << c.key;
+    }
+}
+
+TEST(TableLists, OrdersTextsAndCoverage)
+{
+    const QStringList standard = keysOf(standardTableList());
+    const QStringList demo = keysOf(demoTableList());
+    ASSERT_EQ(standard.size(), 64);
+    ASSERT_EQ(demo.size(), 32);
+    EXPECT_EQ(standard.mid(0, 7), QStringList({"ZR01", "ZR02", "ZR04", "ZR15", "ZR27", "ZR06", "ZR03"}));
+    EXPECT_EQ(standard.mid(24, 5),
+              QStringList({"ZR74", "BA01", "BA01_SETTOREAREA2011", "BA01_SETTOREAREA2012", "BA02"}));
+    EXPECT_EQ(standard.last(), QStringLiteral("BC08"));
+    EXPECT_EQ(demo.first(), QStringLiteral("ZR05"));
+    EXPECT_EQ(demo.last(), QStringLiteral("FL07"));
+    EXPECT_EQ(standardTableList()[26].text, QStringLiteral("BA01 - 2011"));
+    EXPECT_EQ(standardTableList()[27].text, QStringLiteral("BA01 - 2012"));
+    EXPECT_EQ(standardTableList()[25].text, QStringLiteral("BA01"));
+
+    std::set<QString> all;
+    for (const QString& k : standard + demo) {
+        EXPECT_TRUE(all.insert(k).second) << "listed twice: " << k.toStdString();
+        EXPECT_TRUE(lookupTable(k).has_value()) << "no table for " << k.toStdString();
+    }
+    // The nine rows no list uses.
+    QStringList unused;
+    for (const auto& r : tableMappings())
+        if (!all.count(r.key))
+            unused.append(r.key);
+    EXPECT_EQ(unused, QStringList({"ZR19", "ZR25", "ZR29", "ZR66", "BC01", "BC04", "BC06", "BC07", "BC09"}));
+}
+
+// ---------------------------------------------------------------------------
+// Loading against the server.
+
+class LoaderTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        s_database = formtest::uniqueName("loader");
+        auto admin = formtest::openTrusted();
+        admin->Execute(QStringLiteral("CREATE DATABASE ") + formtest::quoted(s_database));
+    }
+    static void TearDownTestSuite() { formtest::dropDatabase(s_database); }
+
+    void SetUp() override
+    {
+        conn = formtest::openTrusted(s_database);
+        for (const char* sql : {
+                 "DROP TABLE IF EXISTS t_plain, ZR01_SCHEMA, ZR26_PDCPARM",
+                 "CREATE TABLE t_plain (id integer primary key, name varchar(40), amount numeric(12,2))",
+                 "CREATE TABLE ZR01_SCHEMA (code varchar(10) primary key, descr varchar(60))",
+                 "CREATE TABLE ZR26_PDCPARM (id integer generated by default as identity primary key, "
+                 "code varchar(10) unique, descr varchar(60))",
+             })
+            conn->Execute(QString::fromLatin1(sql));
+    }
+
+    QString dataFile(const QString& name) const { return dir.filePath(QStringLiteral("TABSTD/") + name); }
+
+    void writePlain(const QString& name, const std::vector<adodb::Row>& rows) const
+    {
+        formtest::writeDataFile(dataFile(name),
+                                {column("id", adodb::adInteger), column("name", adodb::adVarWChar, 40),
+                                 column("amount", adodb::adNumeric)},
+                                rows);
+    }
+
+    static adodb::Row plainRow(int id, const char* name, const char* amount)
+    {
+        return {Variant::fromLong(id), Variant(name), Variant::fromDecimal(QString::fromLatin1(amount))};
+    }
+
+    QStringList tableRows(const QString& sql) const
+    {
+        QStringList out;
+        auto rs = conn->Execute(sql);
+        while (!rs->Eof()) {
+            QStringList fields;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                fields.append(rs->Fields(i).Value().isNull() ? QStringLiteral("NULL") : rs->Fields(i).Value().toString());
+            out.append(fields.join(QLatin1Char('|')));
+            rs->MoveNext();
+        }
+        return out;
+    }
+
+    bool load(const QString& file, bool deleteExisting, const QString& table, bool skip = false)
+    {
+        return LoadTableFromXml(form, conn.get(), dataFile(file), deleteExisting, table, skip);
+    }
+
+    static inline QString s_database;
+    formtest::ProgramDirectory dir;
+    testsupport::ScriptedMessageBoxes boxes;
+    RecordingForm form;
+    std::unique_ptr<adodb::Connection> conn;
+};
+
+TEST_F(LoaderTest, CopiesEveryRowByPositionAndLogs)
+{
+    writePlain(QStringLiteral("T1.XML"), {plainRow(1, "uno", "1.50"), plainRow(2, "due", "-2.25"),
+                                         {Variant::fromLong(3), Variant::null(), Variant::null()}});
+    conn->Execute(QStringLiteral("insert into t_plain values (9, 'old', 0)"));
+
+    ASSERT_TRUE(load(QStringLiteral("T1.XML"), true, QStringLiteral("t_plain")));
+    EXPECT_EQ(tableRows(QStringLiteral("select * from t_plain order by id")),
+              QStringList({"1|uno|1.5", "2|due|-2.25", "3|NULL|NULL"}));
+    EXPECT_EQ(dir.logBody(), QStringList({"\tInstallazione tabella t_plain", "\tRecord da elaborare : 3",
+                                         "\tTabella t_plain installata correttamente"}));
+    EXPECT_EQ(form.statusTexts, QStringList({"Installazione tabella t_pl in corso ..."}));
+    EXPECT_DOUBLE_EQ(form.max, 3);
+    EXPECT_DOUBLE_EQ(form.value, 3);
+    EXPECT_GE(form.refreshes, 1);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(LoaderTest, SkipFirstFieldLeavesTheFirstColumnToTheServer)
+{
+    formtest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
+                            {column("id", adodb::adInteger), column("code", adodb::adVarWChar, 10),
+                             column("descr", adodb::adVarWChar, 60)},
+                            {{Variant::fromLong(500), Variant("A"), Variant("alfa")},
+                             {Variant::fromLong(700), Variant("B"), Variant("beta")}});
+    ASSERT_TRUE(load(QStringLiteral("ZR26.XML"), true, QStringLiteral("ZR26_PDCPARM"), true));
+    EXPECT_EQ(tableRows(QStringLiteral("select id, code, descr from ZR26_PDCPARM order by code")),
+              QStringList({"1|A|alfa", "2|B|beta"}));
+}
+
+TEST_F(LoaderTest, EmptyDataFileCountsAsInstalledAndDeletesNothing)
+{
+    writePlain(QStringLiteral("EMPTY.XML"), {});
+    conn->Execute(QStringLiteral("insert into t_plain values (9, 'old', 0)"));
+    ASSERT_TRUE(load(QStringLiteral("EMPTY.XML"), true, QStringLiteral("t_plain")));
+    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), 1);
+    EXPECT_EQ(dir.logBody(), QStringList({"\tInstallazione tabella t_plain"}));
+}
+
+// Each failure: a message box with the error's text alone, three log lines,
+// and the rows stored before it stay.
+struct FailureCase {
+    const char* name;
+    std::function<void(LoaderTest&)> prepare;
+    const char* file;
+    bool deleteExisting;
+    const char* table;
+    qint64 rowsAfter;
+    const char* errorContains;
+};
+
+class LoaderFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoaderFailureTest, ReportsAndKeepsEarlierRows)
+{
+    const FailureCase& c = GetParam();
+    c.prepare(*this);
+    EXPECT_FALSE(load(QString::fromLatin1(c.file), c.deleteExisting, QString::fromLatin1(c.table)));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    const win::MessageBoxRequest& box = boxes.shown.front();
+    EXPECT_EQ(box.icon, win::MsgIcon::None);
+    EXPECT_EQ(box.buttons, int(win::vbOKOnly));
+    EXPECT_EQ(box.title, QStringLiteral("Dunvale"));
+    EXPECT_TRUE(box.prompt.contains(QString::fromLatin1(c.errorContains), Qt::CaseInsensitive)) << box.prompt.toStdString();
+
+    const QStringList log = dir.logBody();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.first(), QStringLiteral("\tInstallazione tabella ") + QString::fromLatin1(c.table));
+    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + box.prompt);
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("\t*** N° Errori occorsi : 1"));
+    EXPECT_EQ(log.last(), QStringLiteral("\t*** Tabella ") + QString::fromLatin1(c.table) +
+                              QStringLiteral(" installata con anomalie. "));
+    if (c.rowsAfter >= 0)
+        EXPECT_EQ(formtest::count(*conn, QString::fromLatin1(c.table)), c.rowsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LoaderFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingFile", [](LoaderTest&) {}, "NONE.XML", true, "t_plain", 0, "NONE.XML"},
+        FailureCase{"RefusedRow",
+                    [](LoaderTest& t) {
+                        t.writePlain(QStringLiteral("DUP.XML"), {LoaderTest::plainRow(1, "a", "1"),
+                                                                 LoaderTest::plainRow(2, "b", "2"),
+                                                                 LoaderTest::plainRow(1, "again", "3"),
+                                                                 LoaderTest::plainRow(4, "d", "4")});
+                    },
+                    "DUP.XML", true, "t_plain", 2, "duplicate"},
+        FailureCase{"RowsAlreadyThereWithoutDelete",
+                    [](LoaderTest& t) {
+                        t.writePlain(QStringLiteral("T.XML"), {LoaderTest::plainRow(1, "a", "1")});
+                        t.conn->Execute(QStringLiteral("insert into t_plain values (1, 'old', 0)"));
+                    },
+                    "T.XML", false, "t_plain", 1, "duplicate"},
+        FailureCase{"MoreFieldsThanTable",
+                    [](LoaderTest& t) {
+                        formtest::writeDataFile(
+                            t.dataFile(QStringLiteral("WIDE.XML")),
+                            {column("id", adodb::adInteger), column("name", adodb::adVarWChar, 40),
+                             column("amount", adodb::adNumeric), column("extra", adodb::adVarWChar, 5)},
+                            {{Variant::fromLong(1), Variant("a"), Variant::fromDecimal(QStringLiteral("1")),
+                              Variant("x")}});
+                    },
+                    "WIDE.XML", true, "t_plain", 0, "Item cannot be found"},
+        FailureCase{"TableMissingFromDatabase",
+                    [](LoaderTest& t) { t.writePlain(QStringLiteral("T.XML"), {LoaderTest::plainRow(1, "a", "1")}); },
+                    "T.XML", false, "t_missing", -1, "t_missing"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LoaderTest, ReopensAClosedConnectionAndFailsWithoutOne)
+{
+    writePlain(QStringLiteral("T.XML"), {plainRow(1, "a", "1")});
+    conn->Close();
+    ASSERT_TRUE(load(QStringLiteral("T.XML"), true, QStringLiteral("t_plain")));
+    EXPECT_EQ(conn->State(), adodb::adStateOpen);
+    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), 1);
+
+    EXPECT_FALSE(LoadTableFromXml(form, nullptr, dataFile(QStringLiteral("T.XML")), true, QStringLiteral("t_plain"),
+                                  false));
+    ASSERT_EQ(boxes.shown.size(), 1);
+}
+
+TEST_F(LoaderTest, ListLoadsEveryItemMarksEachAndClosesTheConnection)
+{
+    formtest::writeDataFile(dataFile(QStringLiteral("ZR01.XML")),
+                            {column("code", adodb::adVarWChar, 10), column("descr", adodb::adVarWChar, 60)},
+                            {{Variant("S1"), Variant("uno")}, {Variant("S2"), Variant("due")}});
+    formtest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
+                            {column("id", adodb::adInteger), column("code", adodb::adVarWChar, 10),
+                             column("descr", adodb::adVarWChar, 60)},
+                            {{Variant::fromLong(1), Variant("P"), Variant("parm")}});
+    // ZR02's file is missing and "XX99" has no table: both fail, the others load.
+    RecordingList list({"ZR01", "ZR02", "XX99", "ZR26"});
+
+    EXPECT_FALSE(InstallTableList(form, list, conn.get(), true));
+    EXPECT_EQ(list.icons, QStringList({"OK", "NO", "NO", "OK"}));
+    EXPECT_EQ(list.statuses,
+              QStringList({TableStatus::Done, TableStatus::Failed, TableStatus::Failed, TableStatus::Done}));
+    EXPECT_EQ(list.iconTrail, QStringList({"ZR01:RUN", "ZR01:OK", "ZR02:RUN", "ZR02:NO", "XX99:RUN", "XX99:NO",
+                                           "ZR26:RUN", "ZR26:OK"}));
+    EXPECT_EQ(list.shown, QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(list.buttonStates, QList<bool>({false}));
+    EXPECT_EQ(conn->State(), adodb::adStateClosed);
+    EXPECT_FALSE(form.progressVisible);
+    EXPECT_FALSE(form.statusVisible);
+    EXPECT_EQ(form.busy, QList<bool>({true, false}));
+    EXPECT_DOUBLE_EQ(form.value, 0);
+    EXPECT_EQ(boxes.shown.size(), 1);  // ZR02's missing file
+
+    auto check = formtest::openTrusted(s_database);
+    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
+    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR26_PDCPARM")), 1);
+    const QStringList log = dir.logBody();
+    EXPECT_TRUE(log.contains(QStringLiteral("\tInstallazione tabella ZR01_SCHEMA")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\t*** Tabella ZR02_DEFSCHEMA installata con anomalie. ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\tTabella ZR26_PDCPARM installata correttamente")));
+
+    // Every table succeeding gives True.
+    RecordingList good({"ZR01", "ZR26"});
+    EXPECT_TRUE(InstallTableList(form, good, conn.get(), true));
+    EXPECT_EQ(good.icons, QStringList({"OK", "OK"}));
+    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
+}
