@@ -1,1 +1,6 @@
-# sources of this provider: target_sources(adodb PRIVATE ...)
+# ADO's persisted-XML recordsets, read and written with Qt's XML stream classes.
+target_sources(adodb PRIVATE
+    persisted/rowset_datatypes.cpp
+    persisted/rowset_reader.cpp
+    persisted/persisted_xml.cpp
+)

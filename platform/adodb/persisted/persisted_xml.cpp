@@ -1,0 +1,208 @@
+#include "persisted_xml.h"
+
+#include "rowset_reader.h"
+
+#include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamWriter>
+
+namespace adodb::persisted {
+
+using namespace automation;
+
+namespace {
+
+// Rows of a persisted file, read from the file as they are asked for. Going
+// back to the start reads the file again, so no row is held in memory.
+class XmlRowStream : public RowStream {
+public:
+    XmlRowStream(QString path, std::vector<ColumnInfo> columns, long count)
+        : m_path(std::move(path)), m_columns(std::move(columns)), m_count(count)
+    {
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    std::optional<long> count() override { return m_count; }
+    bool canRewind() const override { return true; }
+    void rewind() override { m_reader.reset(); }
+
+    bool next(Row& row) override
+    {
+        if (!m_reader) {
+            m_reader = std::make_unique<RowsetReader>(m_path);
+            m_reader->readSchema();
+            if (!sameColumns(m_reader->columns()))
+                throw invalidRowsetError(m_path, QStringLiteral("the file's columns changed after it was opened"));
+        }
+        return m_reader->nextRow(row);
+    }
+
+private:
+    bool sameColumns(const std::vector<ColumnInfo>& other) const
+    {
+        if (other.size() != m_columns.size())
+            return false;
+        for (size_t i = 0; i < other.size(); ++i)
+            if (other[i].name != m_columns[i].name || other[i].type != m_columns[i].type)
+                return false;
+        return true;
+    }
+
+    QString m_path;
+    std::vector<ColumnInfo> m_columns;
+    long m_count;
+    std::unique_ptr<RowsetReader> m_reader;
+};
+
+// XML 1.0 cannot carry most control characters, not even as references.
+std::optional<char32_t> firstInvalidXmlChar(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool ok = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        if (!ok)
+            return u;
+    }
+    return std::nullopt;
+}
+
+RuntimeError writeError(const QString& path, const QString& detail)
+{
+    return RuntimeError(errc::UnspecifiedError, QStringLiteral("File could not be written. (%1: %2)").arg(path, detail),
+                        QStringLiteral("ADODB"));
+}
+
+}  // namespace
+
+OpenedSource openFile(const QString& path)
+{
+    // A first pass checks the whole document and counts its rows, so that a
+    // broken file fails at Open and the count is known without keeping rows.
+    RowsetReader reader(path);
+    reader.readSchema();
+    reader.setCheckOnly(true);
+    long count = 0;
+    Row row;
+    while (reader.nextRow(row))
+        ++count;
+    reader.readToEnd();
+
+    OpenedSource source;
+    source.columns = reader.columns();
+    source.rows = [path, columns = source.columns, count] {
+        return std::make_unique<XmlRowStream>(path, columns, count);
+    };
+    return source;
+}
+
+void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, const std::vector<Row>& rows)
+{
+    std::vector<QString> attributeNames;
+    QSet<QString> seen;
+    for (const ColumnInfo& c : columns) {
+        if (c.name.isEmpty())
+            throw writeError(path, QStringLiteral("a field has no name"));
+        if (const auto bad = firstInvalidXmlChar(c.name))
+            throw writeError(path, QStringLiteral("the field name \"%1\" holds the character U+%2, which XML cannot carry")
+                                       .arg(c.name)
+                                       .arg(static_cast<uint>(*bad), 4, 16, QLatin1Char('0')));
+        attributeNames.push_back(xmlAttributeName(c.name));
+        if (seen.contains(attributeNames.back().toLower()))
+            throw writeError(path, QStringLiteral("two fields are named \"%1\"").arg(c.name));
+        seen.insert(attributeNames.back().toLower());
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeError(path, file.errorString());
+
+    // Layout by hand: one element a line, indented one blank a level, and no
+    // line before the document element.
+    QXmlStreamWriter xml(&file);
+    const auto newLine = [&xml](int depth) { xml.writeCharacters(QLatin1Char('\n') + QString(depth, QLatin1Char(' '))); };
+    xml.writeStartElement(QStringLiteral("xml"));
+    xml.writeNamespace(kSchemaNs, QStringLiteral("s"));
+    xml.writeNamespace(kDataTypeNs, QStringLiteral("dt"));
+    xml.writeNamespace(kRowsetNs, QStringLiteral("rs"));
+    xml.writeNamespace(kRowNs, QStringLiteral("z"));
+
+    newLine(1);
+    xml.writeStartElement(kSchemaNs, QStringLiteral("Schema"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
+    newLine(2);
+    xml.writeStartElement(kSchemaNs, QStringLiteral("ElementType"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
+    xml.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
+    xml.writeAttribute(kRowsetNs, QStringLiteral("updatable"), QStringLiteral("true"));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns[i];
+        newLine(3);
+        xml.writeStartElement(kSchemaNs, QStringLiteral("AttributeType"));
+        xml.writeAttribute(QStringLiteral("name"), attributeNames[i]);
+        if (attributeNames[i] != c.name)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("name"), c.name);
+        xml.writeAttribute(kRowsetNs, QStringLiteral("number"), QString::number(i + 1));
+        if (c.nullable)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("nullable"), QStringLiteral("true"));
+        if (c.autoIncrement)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("autoincrement"), QStringLiteral("true"));
+        else
+            xml.writeAttribute(kRowsetNs, QStringLiteral("write"), QStringLiteral("true"));
+        newLine(4);
+        writeDataType(xml, c);
+        newLine(3);
+        xml.writeEndElement();
+    }
+    newLine(3);
+    xml.writeEmptyElement(kSchemaNs, QStringLiteral("extends"));
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
+    newLine(2);
+    xml.writeEndElement();  // ElementType
+    newLine(1);
+    xml.writeEndElement();  // Schema
+
+    newLine(1);
+    xml.writeStartElement(kRowsetNs, QStringLiteral("data"));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        if (row.size() != columns.size())
+            throw writeError(path, QStringLiteral("row %1 has %2 values for %3 fields").arg(r + 1).arg(row.size()).arg(columns.size()));
+        newLine(2);
+        xml.writeEmptyElement(kRowNs, QStringLiteral("row"));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Variant& v = row[i];
+            if (v.isNull() || v.isEmpty())
+                continue;  // an absent attribute is a Null field
+            QString text;
+            try {
+                text = formatValue(columns[i].type, v);
+            } catch (const RuntimeError& e) {
+                throw RuntimeError(e.number(), QStringLiteral("File could not be written. (%1: row %2, field \"%3\": %4)")
+                                                   .arg(path)
+                                                   .arg(r + 1)
+                                                   .arg(columns[i].name, e.description()),
+                                   QStringLiteral("ADODB"));
+            }
+            if (const auto bad = firstInvalidXmlChar(text))
+                throw writeError(path, QStringLiteral("row %1, field \"%2\": the value holds the character U+%3, which XML cannot carry")
+                                           .arg(r + 1)
+                                           .arg(columns[i].name)
+                                           .arg(static_cast<uint>(*bad), 4, 16, QLatin1Char('0')));
+            xml.writeAttribute(attributeNames[i], text);
+        }
+    }
+    newLine(1);
+    xml.writeEndElement();  // rs:data
+    newLine(0);
+    xml.writeEndElement();  // xml
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit())
+        throw writeError(path, file.errorString());
+}
+
+}  // namespace adodb::persisted
