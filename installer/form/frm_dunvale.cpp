@@ -34,6 +34,7 @@ namespace {
 
 constexpr uint32_t kNavy = 0x00800000;   // &H00800000
 constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kDefaultText = 0x80000012;  // vbButtonText, a label's default fore colour
 const QString kTahoma = QStringLiteral("Tahoma");
 const QString kTitle = QStringLiteral("Installazione database");
 
@@ -45,17 +46,33 @@ QFont tahoma(qreal points, bool bold = false)
     return f;
 }
 
+// The fore colour of captions (labels, frame captions) and, when given, an
+// opaque background; text boxes, lists and buttons keep the system's colours.
 void setColours(QWidget* w, uint32_t fore, std::optional<uint32_t> back)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, oleColor(fore));
-    pal.setColor(QPalette::Text, oleColor(fore));
-    pal.setColor(QPalette::ButtonText, oleColor(fore));
     if (back) {
         pal.setColor(QPalette::Window, oleColor(*back));
         w->setAutoFillBackground(true);
     }
     w->setPalette(pal);
+}
+
+void setBackground(QWidget* w, uint32_t back)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, oleColor(back));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A white result box with a thin flat border.
+void flatBox(QLabel* l)
+{
+    l->setFrameShape(QFrame::Box);
+    l->setLineWidth(1);
+    setColours(l, kNavy, kWhite);
 }
 
 template <typename W>
@@ -135,7 +152,7 @@ void FrmDunvale::buildWindow()
     setWindowTitle(QStringLiteral("Installazione database Meridel PRO"));
     setFixedSize(twipsToPixels(8070), twipsToPixels(6495));
     setFont(tahoma(8.25));
-    setColours(this, kWhite, kNavy);
+    setBackground(this, kNavy);
 
     Image2 = picture(this, QStringLiteral("Image2"), 0, 0, 8055, 960);
     Image2->setPixmap(artwork::banner(Image2->size()));
@@ -221,8 +238,11 @@ void FrmDunvale::buildPhase1()
     cmdTestConnStep1 = place(new CommandButton(QStringLiteral("Test Connessione"), f),
                              QStringLiteral("cmdTestConnStep1"), 2520, 2520, 2175, 375);
     cmdTestConnStep1->setFont(tahoma(8.25, true));
-    setColours(cmdTestConnStep1, kNavy, std::nullopt);
-    cmdTestConnStep1->setAutoFillBackground(false);
+    {
+        QPalette pal = cmdTestConnStep1->palette();
+        pal.setColor(QPalette::ButtonText, oleColor(kNavy));
+        cmdTestConnStep1->setPalette(pal);
+    }
     cmdTestConnStep1->setPicture(artwork::connectPicture(16));
     cmdTestConnStep1->setToolTip(QStringLiteral("Esegue la connessione al database"));
     connect(cmdTestConnStep1, &QPushButton::clicked, this, &FrmDunvale::cmdTestConnStep1_Click);
@@ -230,11 +250,11 @@ void FrmDunvale::buildPhase1()
     lblconn = place(new QLabel(f), QStringLiteral("lblconn"), 1440, 3120, 4455, 975);
     lblconn->setAlignment(Qt::AlignCenter);
     lblconn->setWordWrap(true);
-    setColours(lblconn, kNavy, kWhite);
+    flatBox(lblconn);
     lblSQLServer = place(new QLabel(f), QStringLiteral("lblSQLServer"), 240, 4200, 6255, 375);
     lblSQLServer->setAlignment(Qt::AlignCenter);
     lblSQLServer->setWordWrap(true);
-    setColours(lblSQLServer, kNavy, kWhite);
+    flatBox(lblSQLServer);
 }
 
 void FrmDunvale::buildPhase2()
@@ -244,6 +264,7 @@ void FrmDunvale::buildPhase2()
                         0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
+    setColours(title, kDefaultText, std::nullopt);
 
     caption(f, QStringLiteral("lblDatabase"), QStringLiteral("Database"), 120, 600 + 60, 840);
     txtDataBase = place(new QLineEdit(QStringLiteral("TeskDATA"), f), QStringLiteral("txtDataBase"), 960, 600, 3255,
@@ -292,11 +313,11 @@ void FrmDunvale::buildPhase2()
     for (int i = 0; i < 5; ++i) {
         const double top = 270 + 255 * i;
         const QString name = QString::fromLatin1(rows[i].counter);
-        auto* icon = picture(objects, QStringLiteral("img") + name.mid(4), 120, top, 240, 240);
+        auto* icon = picture(objects, QStringLiteral("img") + name.mid(4), 90, top, 240, 240);
         icon->setPixmap(artwork::objectIcon(rows[i].kind, 16));
-        regular(caption(objects, QStringLiteral("lbl") + name.mid(4), QString::fromLatin1(rows[i].text), 450, top,
-                        1200, 240));
-        auto* counter = caption(objects, name, QStringLiteral("0"), 1620, top, 450, 240, true);
+        regular(caption(objects, QStringLiteral("lbl") + name.mid(4), QString::fromLatin1(rows[i].text), 390, top,
+                        1350, 240));
+        auto* counter = caption(objects, name, QStringLiteral("0"), 1740, top, 375, 240, true);
         counter->setAlignment(Qt::AlignCenter);
         *rows[i].label = counter;
     }
@@ -309,6 +330,7 @@ void FrmDunvale::buildPhase3()
                         QStringLiteral("lblFase3"), 0, 0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
+    setColours(title, kDefaultText, std::nullopt);
 
     caption(f, QStringLiteral("lblElencoStd"), QStringLiteral("Elenco Tabelle standard"), 120, 480, 3000);
     LwTab = place(new widgets::ListView(f), QStringLiteral("LwTab"), 120, 720, 6255, 3375);
@@ -332,6 +354,7 @@ void FrmDunvale::buildPhase4()
                         0, 0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
+    setColours(title, kDefaultText, std::nullopt);
 
     caption(f, QStringLiteral("lblElencoDemo"), QStringLiteral("Lista tabelle dati demo"), 120, 480, 3000);
     // The result label lies under the list, as a windowless label lies under
