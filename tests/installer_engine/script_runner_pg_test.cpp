@@ -20,6 +20,7 @@ protected:
         conn = Global::OpenSQLConn(Global::kWindowsAuthTemplate, serverName(), QString(), QString(), QString());
         ASSERT_TRUE(conn) << boxes.prompts().join(QLatin1Char('|')).toStdString();
         db = uniqueDatabaseName("dunvale_run");
+        role = QStringLiteral("dvl%1_%2").arg(getpid()).arg(++roleSerial);
     }
 
     void TearDown() override
@@ -27,7 +28,7 @@ protected:
         conn.reset();
         auto admin = adminConnection();
         admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + db);
-        admin->Execute(QStringLiteral("DROP ROLE IF EXISTS ") + db + QStringLiteral("_login"));
+        admin->Execute(QStringLiteral("DROP ROLE IF EXISTS ") + role);
         resetModuleState();
     }
 
@@ -39,8 +40,10 @@ protected:
             == QStringLiteral("1");
     }
 
-    bool run(const QByteArray& script)
+    // Runs a script; "@ROLE@" stands for this test's login role.
+    bool run(QByteArray script)
     {
+        script.replace("@ROLE@", role.toUtf8());
         return Global::ExecScript(*conn, dir.writeScript(QStringLiteral("RUN.SQL"), script), db, form);
     }
 
@@ -49,6 +52,8 @@ protected:
     RecordingScriptForm form;
     std::shared_ptr<adodb::Connection> conn;
     QString db;
+    QString role;  // short, so that a batch head shows the whole statement
+    static inline int roleSerial = 0;
 };
 
 const QByteArray kNewDatabase = "CREATE DATABASE @DB@\nGO\nUSE [@DB@]\nGO\n";
@@ -107,9 +112,9 @@ TEST_F(ScriptRunnerOnServer, FailingCreationBatchStopsTheRunAndANewAttemptStarts
     EXPECT_TRUE(box.prompt.contains(QStringLiteral("no_such_option"))) << box.prompt.toStdString();
     EXPECT_EQ(box.title, QStringLiteral("ExecScript"));
     EXPECT_EQ(box.icon, win::MsgIcon::Critical);
-    EXPECT_EQ(dir.logBody(), QStringLiteral("\tSCRIPT DI CREAZIONE DATABASE\n\t\tCREATE DATABASE ") + db
-                                 + QStringLiteral(" WITH NO_SUCH_OPTION = 1\r\n\n\t\t*** ") + box.prompt
-                                 + QStringLiteral("\n"));
+    const QString batchHead = (QStringLiteral("CREATE DATABASE ") + db + QStringLiteral(" WITH NO_SUCH_OPTION = 1\r\n")).left(50);
+    EXPECT_EQ(dir.logBody(), QStringLiteral("\tSCRIPT DI CREAZIONE DATABASE\n\t\t") + batchHead
+                                 + QStringLiteral("\n\t\t*** ") + box.prompt + QStringLiteral("\n"));
     // Nothing after the failed batch: no second batch, no retry, bar where it was.
     EXPECT_EQ(form.commands.size(), 1);
     EXPECT_EQ(form.progress, 0);
@@ -127,7 +132,7 @@ TEST_F(ScriptRunnerOnServer, FailingCreationBatchStopsTheRunAndANewAttemptStarts
 TEST_F(ScriptRunnerOnServer, LoginBatchesGetThePasswordWhichTheLogNeverShows)
 {
     EXPECT_TRUE(run(kNewDatabase
-                    + "/* CREATE LOGIN */ CREATE ROLE @DB@_login LOGIN PASSWORD '@PWD@'\nGO\n"
+                    + "CREATE ROLE @ROLE@ PASSWORD '@PWD@' LOGIN /* CREATE LOGIN */\nGO\n"
                       "/* CREATE LOGIN */ CREATE TABLE pwd_seen AS SELECT '@PWD@'::text AS p\nGO\n"
                       "/* CREATE LOGIN */ SELECT '@PWD@ non è una data'::date\nGO\n"
                       "SELECT '@PWD@'::text AS untouched\nGO\n"));
@@ -136,15 +141,15 @@ TEST_F(ScriptRunnerOnServer, LoginBatchesGetThePasswordWhichTheLogNeverShows)
 
     // The executed batches carry the password; batches without the keyword keep the placeholder.
     EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT p FROM pwd_seen")), QStringLiteral("58140736"));
-    const auto login = Global::OpenSQLConn(Global::kSqlLoginTemplate, serverName(), db, db + QStringLiteral("_login"),
-                                           QStringLiteral("58140736"));
+    const auto login =
+        Global::OpenSQLConn(Global::kSqlLoginTemplate, serverName(), db, role, QStringLiteral("58140736"));
     ASSERT_TRUE(login) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     login->Close();
 
     // The log shows heads and errors with the password masked.
     const QString log = dir.logText();
     EXPECT_FALSE(log.contains(QStringLiteral("58140736"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("CREATE ROLE ") + db + QStringLiteral("_login LOGIN PASSWORD '********'")))
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tCREATE ROLE ") + role + QStringLiteral(" PASSWORD '********' LOGIN")))
         << log.toStdString();
     const QStringList errors = dir.logBody().split(QLatin1Char('\n')).filter(QStringLiteral("*** Errore : "));
     ASSERT_EQ(errors.size(), 2) << log.toStdString();
@@ -159,14 +164,16 @@ TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)
     dir.writeScript(QStringLiteral("TeskDATA2008_V20200000.SQL"),
                     "USE [@DB@]\nGO\n"
                     "CREATE TABLE zr01_schema (id int PRIMARY KEY, nome varchar(50))\nGO\n"
-                    "CREATE TABLE ba01_settore (id int, schema_id int)\n"
+                    "CREATE TABLE ba01_settore (id int, schema_id int);\n"
                     "ALTER TABLE ba01_settore ADD  CONSTRAINT fk_schema FOREIGN KEY (schema_id) REFERENCES zr01_schema (id)\n"
                     "GO\n"
                     "CREATE VIEW v_schema AS SELECT nome FROM zr01_schema\nGO\n"
                     "CREATE PROCEDURE p_vuota() LANGUAGE sql AS $$ SELECT 1 $$\nGO\n");
     dir.writeScript(QStringLiteral("LOGIN.SQL"),
-                    "/* CREATE LOGIN */ CREATE ROLE @DB@_login LOGIN PASSWORD '@PWD@'\nGO\n"
-                    "GRANT SELECT ON zr01_schema TO @DB@_login\nGO\n");
+                    QStringLiteral("CREATE ROLE %1 PASSWORD '@PWD@' LOGIN /* CREATE LOGIN */\nGO\n"
+                                   "GRANT SELECT ON zr01_schema TO %1\nGO\n")
+                        .arg(role)
+                        .toUtf8());
 
     EXPECT_TRUE(Global::CreateDataBase(*conn, db, form));
     EXPECT_FALSE(Global::gAbort);
@@ -181,6 +188,5 @@ TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)
     EXPECT_EQ(form.counters[Counter::Users], QStringLiteral("1"));
     EXPECT_EQ(dir.countInLog(QStringLiteral("*** ")), 0) << dir.logText().toStdString();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(Global::TestDB(Global::kSqlLoginTemplate, serverName(), db, db + QStringLiteral("_login"),
-                               QStringLiteral("58140736")));
+    EXPECT_TRUE(Global::TestDB(Global::kSqlLoginTemplate, serverName(), db, role, QStringLiteral("58140736")));
 }
