@@ -1,1 +1,11 @@
-# sources of this provider: target_sources(adodb PRIVATE ...)
+# The SQL Server Native Client providers over libpq.
+target_sources(adodb PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/pg_types.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_link.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_result_stream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_row_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_source.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_provider.cpp
+)
+target_link_libraries(adodb PUBLIC Meridel::pgconnect PkgConfig::LIBPQ)

@@ -1,0 +1,154 @@
+#include "pg_row_store.h"
+
+#include "pg_types.h"
+
+namespace adodb::sqlserver {
+
+using automation::RuntimeError;
+
+PgRowStore::PgRowStore(std::shared_ptr<PgLink> link, QByteArray table, std::vector<StoreColumn> columns,
+                       int tableKeyColumns)
+    : m_link(std::move(link)), m_table(std::move(table)), m_columns(std::move(columns))
+{
+    // Locate by key only when every key column is among the recordset's.
+    int present = 0;
+    for (const StoreColumn& c : m_columns)
+        present += c.writable && c.primaryKey;
+    m_locateByKey = tableKeyColumns > 0 && present == tableKeyColumns;
+}
+
+PgRowStore::Plan& PgRowStore::insertPlan(const std::vector<bool>& key)
+{
+    const auto found = m_inserts.find(key);
+    if (found != m_inserts.end())
+        return found->second;
+    Plan plan;
+    QByteArray names;
+    QByteArray placeholders;
+    QByteArray returning;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        const StoreColumn& c = m_columns[static_cast<size_t>(i)];
+        if (key[static_cast<size_t>(i)]) {
+            plan.params.push_back({i, false});
+            names += (names.isEmpty() ? "" : ", ") + c.name;
+            placeholders += (placeholders.isEmpty() ? "$" : ", $") + QByteArray::number(plan.params.size());
+        } else if (c.writable && c.autoIncrement) {
+            plan.results.push_back(i);
+            returning += (returning.isEmpty() ? "" : ", ") + c.name;
+        }
+    }
+    plan.sql = "INSERT INTO " + m_table
+               + (names.isEmpty() ? QByteArray(" DEFAULT VALUES") : " (" + names + ") VALUES (" + placeholders + ")");
+    if (!returning.isEmpty())
+        plan.sql += " RETURNING " + returning;
+    return m_inserts.emplace(key, std::move(plan)).first->second;
+}
+
+PgRowStore::Plan& PgRowStore::updatePlan(const std::vector<bool>& key)
+{
+    const auto found = m_updates.find(key);
+    if (found != m_updates.end())
+        return found->second;
+    Plan plan;
+    QByteArray set;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        if (!key[static_cast<size_t>(i)])
+            continue;
+        plan.params.push_back({i, false});
+        set += (set.isEmpty() ? "" : ", ") + m_columns[static_cast<size_t>(i)].name + " = $"
+               + QByteArray::number(plan.params.size());
+    }
+    QByteArray where;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        const StoreColumn& c = m_columns[static_cast<size_t>(i)];
+        if (!c.writable || (m_locateByKey ? !c.primaryKey : !comparable(c.type)))
+            continue;
+        plan.params.push_back({i, true});
+        where += (where.isEmpty() ? "" : " AND ") + c.name + (m_locateByKey ? " = $" : " IS NOT DISTINCT FROM $")
+                 + QByteArray::number(plan.params.size());
+    }
+    if (where.isEmpty())
+        where = "false";
+    if (m_locateByKey)
+        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE " + where;
+    else  // without a key, rows alike in every value are told apart by their position
+        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE ctid = (SELECT ctid FROM " + m_table + " WHERE "
+                   + where + " LIMIT 1)";
+    return m_updates.emplace(key, std::move(plan)).first->second;
+}
+
+ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
+{
+    const size_t n = plan.params.size();
+    m_texts.resize(n);
+    m_values.resize(n);
+    m_lengths.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Param& p = plan.params[k];
+        const Row& row = p.original ? *original : values;
+        const size_t col = static_cast<size_t>(p.column);
+        if (valueToText(m_columns[col].type, row[col], m_texts[k])) {
+            m_values[k] = m_texts[k].constData();
+            m_lengths[k] = static_cast<int>(m_texts[k].size());
+        } else {
+            m_values[k] = nullptr;
+            m_lengths[k] = 0;
+        }
+    }
+    if (plan.name.isEmpty())
+        plan.name = m_link->prepared(plan.sql);
+    return m_link->runPrepared(plan.name, static_cast<int>(n), m_values.data(), m_lengths.data(), plan.sql);
+}
+
+void PgRowStore::normalise(const Plan& plan, Row& values) const
+{
+    for (size_t k = 0; k < plan.params.size(); ++k) {
+        const Param& p = plan.params[k];
+        if (p.original)
+            continue;
+        const size_t col = static_cast<size_t>(p.column);
+        values[col] = m_values[k] ? valueFromText(m_columns[col].type, m_values[k], m_lengths[k]) : Variant::null();
+    }
+}
+
+void PgRowStore::insert(Row& values, const std::vector<bool>& assigned)
+{
+    m_key.resize(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_key[i] = assigned[i] && m_columns[i].writable;
+    Plan& plan = insertPlan(m_key);
+    const ResultPtr result = execute(plan, values, nullptr);
+    normalise(plan, values);
+    if (!plan.results.empty() && PQntuples(result.get()) == 1) {
+        for (int k = 0; k < static_cast<int>(plan.results.size()); ++k) {
+            const size_t col = static_cast<size_t>(plan.results[static_cast<size_t>(k)]);
+            values[col] = PQgetisnull(result.get(), 0, k)
+                              ? Variant::null()
+                              : valueFromText(m_columns[col].type, PQgetvalue(result.get(), 0, k),
+                                              PQgetlength(result.get(), 0, k));
+        }
+    }
+}
+
+void PgRowStore::update(const Row& original, Row& values, const std::vector<bool>& changed)
+{
+    m_key.resize(m_columns.size());
+    bool any = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        m_key[i] = changed[i] && m_columns[i].writable;
+        any = any || m_key[i];
+    }
+    if (!any)
+        return;
+    Plan& plan = updatePlan(m_key);
+    const ResultPtr result = execute(plan, values, &original);
+    if (QByteArray(PQcmdTuples(result.get())) == "0")
+        throw RuntimeError(static_cast<int32_t>(0x80040E38),
+                           QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                          "since it was last read."),
+                           QStringLiteral("Microsoft SQL Server Native Client"))
+            .withStatement(QString::fromUtf8(plan.sql));
+    normalise(plan, values);
+}
+
+}  // namespace adodb::sqlserver

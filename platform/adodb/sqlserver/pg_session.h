@@ -1,0 +1,35 @@
+#pragma once
+// A session of the SQL Server provider: one libpq connection, replaced by a
+// new one on the same server with the same credentials when a batch reads
+// "USE [name]" (PostgreSQL cannot change database within a session).
+#include "pg_link.h"
+#include "adodb/provider.h"
+#include "pgconnect/pg_connect.h"
+
+#include <memory>
+
+namespace adodb::sqlserver {
+
+class PgSession final : public Session {
+public:
+    PgSession(pgconnect::ConnectRequest request, pgconnect::ConnPtr conn);
+    ~PgSession() override;
+
+    std::unique_ptr<RowStream> execute(const QString& commandText) override;
+    OpenedSource openSource(const QString& source, CursorTypeEnum cursor, LockTypeEnum lock) override;
+    void close() override;
+
+    PGconn* native() const { return m_link->handle(); }
+
+private:
+    void useDatabase(const QString& name, const QString& statement);
+
+    pgconnect::ConnectRequest m_request;
+    std::shared_ptr<PgLink> m_link;
+};
+
+// The database a batch of the form "USE [name]", "USE name" or USE "name"
+// switches to; empty for any other batch.
+QString useTarget(const QString& batch);
+
+}  // namespace adodb::sqlserver

@@ -1,0 +1,140 @@
+#include "pg_source.h"
+
+#include "pg_result_stream.h"
+#include "pg_row_store.h"
+#include "pg_types.h"
+
+#include <QRegularExpression>
+#include <map>
+
+namespace adodb::sqlserver {
+
+namespace {
+
+struct TableColumn {
+    QByteArray name;  // quoted
+    bool notNull = false;
+    bool autoIncrement = false;
+    bool primaryKey = false;
+};
+
+struct Table {
+    QByteArray name;  // schema-qualified, quoted
+    int keyColumns = 0;
+    std::map<int, TableColumn> columns;  // by attribute number
+};
+
+// Identity and serial columns, key membership and nullability of the tables
+// the result's columns come from, in one round trip.
+std::map<Oid, Table> describeTables(PgLink& link, const std::vector<Oid>& tables)
+{
+    std::map<Oid, Table> out;
+    if (tables.empty())
+        return out;
+    QByteArray list = "{";
+    for (Oid t : tables)
+        list += (list.size() > 1 ? "," : "") + QByteArray::number(t);
+    list += "}";
+    static const QByteArray sql = R"(
+SELECT a.attrelid, a.attnum, quote_ident(a.attname), a.attnotnull,
+       a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false),
+       coalesce(a.attnum = ANY (k.indkey), false),
+       coalesce(k.indnkeyatts, 0),
+       quote_ident(n.nspname) || '.' || quote_ident(c.relname)
+FROM pg_attribute a
+JOIN pg_class c ON c.oid = a.attrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+LEFT JOIN pg_index k ON k.indrelid = a.attrelid AND k.indisprimary
+WHERE a.attrelid = ANY ($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped)";
+    const char* values[] = {list.constData()};
+    const ResultPtr r = link.run(sql, 1, values);
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        const auto text = [&](int col) { return QByteArray(PQgetvalue(r.get(), i, col)); };
+        Table& table = out[static_cast<Oid>(text(0).toUInt())];
+        table.name = text(7);
+        table.keyColumns = text(6).toInt();
+        TableColumn& c = table.columns[text(1).toInt()];
+        c.name = text(2);
+        c.notNull = text(3) == "t";
+        c.autoIncrement = text(4) == "t";
+        c.primaryKey = text(5) == "t";
+    }
+    return out;
+}
+
+}  // namespace
+
+QString sourceStatement(const QString& source)
+{
+    static const QRegularExpression bareName(QStringLiteral(R"(^\s*(\[[^\]]+\]|[A-Za-z_][\w.]*)\s*$)"));
+    const auto m = bareName.match(source);
+    if (!m.hasMatch())
+        return source;
+    QString name = m.captured(1);
+    if (name.startsWith(QLatin1Char('[')))
+        name = name.mid(1, name.size() - 2);
+    return QStringLiteral("select * from ") + name;
+}
+
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable)
+{
+    const QString statement = sourceStatement(source);
+    const QByteArray sql = statement.toUtf8();
+    PGconn* conn = link->handle();
+    // The unnamed statement: described, never executed, replaced by the next one.
+    link->check(ResultPtr(PQprepare(conn, "", sql.constData(), 0, nullptr)).get(), statement);
+    const ResultPtr description(PQdescribePrepared(conn, ""));
+    link->check(description.get(), statement);
+    const PGresult* d = description.get();
+
+    OpenedSource opened;
+    if (PQnfields(d) == 0) {
+        // A statement without rows runs once, at open.
+        link->runBatch(statement);
+        return opened;
+    }
+    opened.columns = resultColumns(d);
+    std::vector<Oid> tableOids;
+    for (int i = 0; i < PQnfields(d); ++i) {
+        const Oid t = PQftable(d, i);
+        if (t != InvalidOid && std::find(tableOids.begin(), tableOids.end(), t) == tableOids.end())
+            tableOids.push_back(t);
+    }
+    const std::map<Oid, Table> tables = describeTables(*link, tableOids);
+
+    // Rows are written into the table of the first column that has one.
+    const Oid target = tableOids.empty() ? InvalidOid : tableOids.front();
+    std::vector<StoreColumn> store(opened.columns.size());
+    for (int i = 0; i < PQnfields(d); ++i) {
+        ColumnInfo& c = opened.columns[static_cast<size_t>(i)];
+        StoreColumn& s = store[static_cast<size_t>(i)];
+        s.type = PQftype(d, i);
+        const auto table = tables.find(PQftable(d, i));
+        if (table == tables.end())
+            continue;
+        const auto column = table->second.columns.find(PQftablecol(d, i));
+        if (column == table->second.columns.end())
+            continue;
+        c.autoIncrement = column->second.autoIncrement;
+        c.nullable = !column->second.notNull;
+        if (table->first == target) {
+            s.writable = true;
+            s.name = column->second.name;
+            s.autoIncrement = column->second.autoIncrement;
+            s.primaryKey = column->second.primaryKey;
+        }
+    }
+
+    std::vector<ColumnInfo> columns = opened.columns;
+    opened.rows = [link, sql, columns]() -> std::unique_ptr<RowStream> {
+        return std::make_unique<PgResultStream>(link->run(sql), columns);
+    };
+    const auto table = tables.find(target);
+    if (updatable && table != tables.end())
+        opened.store = std::make_unique<PgRowStore>(link, table->second.name, std::move(store),
+                                                    table->second.keyColumns);
+    return opened;
+}
+
+}  // namespace adodb::sqlserver

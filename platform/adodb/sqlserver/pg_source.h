@@ -1,0 +1,18 @@
+#pragma once
+// A query opened as a recordset: its columns are learnt from the server's
+// description of the prepared statement (no row is read), mapped to the
+// columns of the table they come from for the identity, nullability and
+// primary-key facts; its rows are read only when the recordset first needs them.
+#include "pg_link.h"
+#include "adodb/provider.h"
+
+#include <memory>
+
+namespace adodb::sqlserver {
+
+// The statement a source stands for: a bare table name is read whole.
+QString sourceStatement(const QString& source);
+
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable);
+
+}  // namespace adodb::sqlserver

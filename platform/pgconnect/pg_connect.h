@@ -1,0 +1,38 @@
+#pragma once
+// Opening a PostgreSQL session the way a SQL Server client names it: server
+// name, database, and either the operating-system identity (trusted) or a
+// login with its password.
+#include "pg_handles.h"
+#include "server_name.h"
+
+#include <QString>
+
+namespace pgconnect {
+
+struct ConnectRequest {
+    QString server;                 // SQL Server's forms, see server_name.h
+    QString database;               // empty or "master": the maintenance database
+    bool trusted = true;            // the OS user's role, no password
+    QString user;                   // login and password when not trusted
+    QString password;
+    int timeoutSeconds = 15;        // login time-out; at least 2 (libpq's minimum)
+};
+
+// The role of the operating-system user running the program.
+QString osUserName();
+
+// The database a SQL Server name stands for ("master" -> "postgres").
+QString databaseName(const QString& sqlServerName);
+
+// All libpq keywords for the request (for tests and diagnostics; the
+// password is included).
+Parameters connectionParameters(const ConnectRequest& request);
+
+// Connects, or raises 0x80004005 with libpq's message. A database name that
+// is not found as written is tried once more in lower case: unquoted names
+// in scripts are folded to lower case when the database is created. The
+// session speaks UTF-8, writes dates in ISO form and money in the C locale,
+// and its notices are not printed.
+ConnPtr connect(const ConnectRequest& request);
+
+}  // namespace pgconnect
