@@ -10,6 +10,7 @@ namespace automation {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
+constexpr int kMaxDecimalExponent = 1000;
 constexpr int64_t kMsPerDay = 86400000;
 
 // VB rounds half to even when it narrows to an integer type.
@@ -89,7 +90,11 @@ QString canonicalDecimal(const QString& text)
     QString fracPart = m.captured(3);
     if (intPart.isEmpty() && fracPart.isEmpty())
         return {};
-    int exp = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    bool expOk = true;
+    const int exp = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(&expOk);
+    // Far beyond any numeric type: refuse before writing out the digits.
+    if (!expOk || exp > kMaxDecimalExponent || exp < -kMaxDecimalExponent)
+        throw vbError(errc::Overflow);
     QString digits = intPart + fracPart;
     int point = intPart.size() + exp;  // position of the decimal point in digits
     while (point < 0) {
@@ -113,6 +118,33 @@ QString canonicalDecimal(const QString& text)
     if (m.captured(1) == QLatin1String("-") && !zero)
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+// A canonical decimal scaled by 10,000 exactly, the fifth and later
+// decimals rounded half to even; raises 6 outside Currency's range.
+Currency currencyOfDecimal(QString c)
+{
+    const bool neg = c.startsWith(QLatin1Char('-'));
+    if (neg)
+        c.remove(0, 1);
+    const int dot = c.indexOf(QLatin1Char('.'));
+    const QString ip = dot < 0 ? c : c.left(dot);
+    const QString fp = dot < 0 ? QString() : c.mid(dot + 1);
+    if (ip.size() > 15)
+        throw vbError(errc::Overflow);
+    // Unsigned, so that the negative limit (one beyond the positive) fits.
+    uint64_t v = ip.toULongLong() * 10000 + (fp + QStringLiteral("0000")).left(4).toULongLong();
+    if (fp.size() > 4) {
+        const QString rest = fp.mid(4);
+        const int first = rest.front().digitValue();
+        const bool more = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (first > 5 || (first == 5 && (more || (v % 2) != 0)))
+            ++v;
+    }
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (neg ? 1 : 0);
+    if (v > limit)
+        throw vbError(errc::Overflow);
+    return Currency{neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v)};
 }
 
 std::optional<QDateTime> parseDateText(const QString& input)
@@ -326,7 +358,12 @@ double Variant::toDouble() const
         return static_cast<double>(std::get<int64_t>(m_value));
     case VarType::Single: case VarType::Double: return std::get<double>(m_value);
     case VarType::Currency: return static_cast<double>(std::get<Currency>(m_value).scaled) / 10000.0;
-    case VarType::Decimal: return std::get<Decimal>(m_value).text.toDouble();
+    case VarType::Decimal: {
+        const double d = std::get<Decimal>(m_value).text.toDouble();
+        if (!std::isfinite(d))
+            throw vbError(errc::Overflow);
+        return d;
+    }
     case VarType::Boolean: return std::get<bool>(m_value) ? -1 : 0;
     case VarType::Date: return std::get<Date>(m_value).serial;
     case VarType::String: return parseNumber(std::get<QString>(m_value));
@@ -345,7 +382,7 @@ float Variant::toSingle() const
 int16_t Variant::toInteger() const
 {
     const double d = bankersRound(toDouble());
-    if (d < -32768.0 || d > 32767.0)
+    if (!(d >= -32768.0 && d <= 32767.0))
         throw vbError(errc::Overflow);
     return static_cast<int16_t>(d);
 }
@@ -353,7 +390,7 @@ int16_t Variant::toInteger() const
 int32_t Variant::toLong() const
 {
     const double d = bankersRound(toDouble());
-    if (d < -2147483648.0 || d > 2147483647.0)
+    if (!(d >= -2147483648.0 && d <= 2147483647.0))
         throw vbError(errc::Overflow);
     return static_cast<int32_t>(d);
 }
@@ -361,7 +398,7 @@ int32_t Variant::toLong() const
 uint8_t Variant::toByte() const
 {
     const double d = bankersRound(toDouble());
-    if (d < 0 || d > 255)
+    if (!(d >= 0 && d <= 255))
         throw vbError(errc::Overflow);
     return static_cast<uint8_t>(d);
 }
@@ -386,37 +423,18 @@ Currency Variant::toCurrency() const
 {
     if (m_type == VarType::Currency)
         return std::get<Currency>(m_value);
-    if (m_type == VarType::Decimal || m_type == VarType::String) {
-        // Exact from text: scale the canonical decimal by 10,000.
-        QString c = m_type == VarType::Decimal ? std::get<Decimal>(m_value).text
-                                                : canonicalDecimal(std::get<QString>(m_value));
-        if (c.isEmpty())
-            return Currency{static_cast<int64_t>(bankersRound(toDouble() * 10000.0))};
-        const double approx = c.toDouble();
-        if (std::fabs(approx) > 922337203685477.5807)
-            throw vbError(errc::Overflow);
-        const bool neg = c.startsWith(QLatin1Char('-'));
-        if (neg)
-            c.remove(0, 1);
-        const int dot = c.indexOf(QLatin1Char('.'));
-        QString ip = dot < 0 ? c : c.left(dot);
-        QString fp = dot < 0 ? QString() : c.mid(dot + 1);
-        // Round the fifth and later decimals half to even.
-        QString keep = (fp + QStringLiteral("0000")).left(4);
-        int64_t v = ip.toLongLong() * 10000 + keep.toLongLong();
-        if (fp.size() > 4) {
-            const QString rest = fp.mid(4);
-            const int first = rest.front().digitValue();
-            const bool more = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-            if (first > 5 || (first == 5 && (more || (v % 2) != 0)))
-                ++v;
-        }
-        return Currency{neg ? -v : v};
+    if (m_type == VarType::Decimal)
+        return currencyOfDecimal(std::get<Decimal>(m_value).text);
+    if (m_type == VarType::String) {
+        const QString c = canonicalDecimal(std::get<QString>(m_value));
+        if (!c.isEmpty())
+            return currencyOfDecimal(c);
     }
-    const double d = toDouble() * 10000.0;
-    if (std::fabs(d) > 9.2233720368547758e18)
+    // 2^63 is exact as a double: the range is [-2^63, 2^63).
+    const double d = bankersRound(toDouble() * 10000.0);
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
         throw vbError(errc::Overflow);
-    return Currency{static_cast<int64_t>(bankersRound(d))};
+    return Currency{static_cast<int64_t>(d)};
 }
 
 Date Variant::toDate() const
@@ -435,7 +453,7 @@ Date Variant::toDate() const
     default: {
         const double d = toDouble();
         // VB's date range: 100-01-01 to 9999-12-31.
-        if (d < -657434.0 || d >= 2958466.0)
+        if (!(d >= -657434.0 && d < 2958466.0))
             throw vbError(errc::Overflow);
         return Date{d};
     }
@@ -456,6 +474,7 @@ Decimal Variant::toDecimal() const
     case VarType::Currency: return Decimal{canonicalDecimal(currencyText(std::get<Currency>(m_value).scaled))};
     case VarType::Integer: case VarType::Long: case VarType::Byte:
         return Decimal{QString::number(std::get<int64_t>(m_value))};
+    case VarType::Single: return Decimal{canonicalDecimal(numberText(std::get<double>(m_value), 7))};
     default: return Decimal{canonicalDecimal(numberText(toDouble(), 15))};
     }
 }
