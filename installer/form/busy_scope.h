@@ -18,7 +18,8 @@ public:
         ++m_form.m_busy;
         for (QWidget* w : {static_cast<QWidget*>(form.cmdIndietro), static_cast<QWidget*>(form.cmdFine),
                            static_cast<QWidget*>(form.cmdExec), static_cast<QWidget*>(form.cmdTestConnStep1)}) {
-            m_saved.emplace_back(w, w->isEnabled());
+            // The button's own state, apart from a disabled frame around it.
+            m_saved.emplace_back(w, w->isEnabledTo(w->parentWidget()));
             w->setEnabled(false);
         }
     }

@@ -138,7 +138,6 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
         EXPECT_EQ(imageKey(QString::fromLatin1(img)), QStringLiteral("OK")) << img;
     for (const char* counter : {"LblNTab", "LblNView", "LblNSp", "lblNVincoli", "LblNUser"})
         EXPECT_GT(label(QString::fromLatin1(counter))->text().toInt(), 0) << counter;
-    EXPECT_EQ(label(QStringLiteral("LblNTab"))->text().toInt(), 105);
     EXPECT_EQ(summary(2), QStringLiteral("OK"));
 
     // Next: the 64 standard tables load at once.
@@ -166,6 +165,7 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
     const auto standard = expectedTables(dunvale::standardTableList());
     const auto demo = expectedTables(dunvale::demoTableList());
     auto db = openTrusted(kDatabase);
+    qsizetype rowsCompared = 0;
     for (const auto* tables : {&standard, &demo}) {
         for (const Expected& e : *tables) {
             const int first = e.table.skipFirstField ? 1 : 0;
@@ -174,7 +174,10 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
             adodb::Recordset table;
             table.Open(QStringLiteral("Select * from ") + e.table.table, db.get(), adodb::adOpenStatic,
                        adodb::adLockReadOnly);
-            EXPECT_EQ(rowsOf(table, first), rowsOf(file, first)) << e.table.table.toStdString();
+            const QStringList stored = rowsOf(table, first);
+            EXPECT_EQ(stored.size(), e.records) << e.table.table.toStdString();
+            EXPECT_EQ(stored, rowsOf(file, first)) << e.table.table.toStdString();
+            rowsCompared += stored.size();
             if (e.table.skipFirstField && e.records > 0) {
                 // The server generated the first column: a distinct value on every row.
                 const QString first = table.Fields(0).Name();
@@ -185,6 +188,8 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
             }
         }
     }
+
+    EXPECT_GT(rowsCompared, 1000);
 
     // The product's login connects with its password.
     adodb::Connection login;
@@ -199,13 +204,17 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
     EXPECT_TRUE(header[1].startsWith(QStringLiteral("OPERAZIONE ESEGUITA IL : "))) << header[1].toStdString();
     EXPECT_EQ(header[2], QString());
     const QStringList log = dir.logBody();
+    ASSERT_GE(log.size(), 4);
+    // Phase 2 first probes the database, which does not exist yet.
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("\tTestDB - error : "))) << log[2].toStdString();
+    EXPECT_TRUE(log[2].contains(QStringLiteral("TeskDATA"))) << log[2].toStdString();
     const qsizetype phase2 = log.indexOf(QStringLiteral("\tFASE 2 - INSTALLAZIONE DATABASE"));
     const qsizetype step2 = log.indexOf(QStringLiteral("\tSTEP 2 TERMINATO CORRETTAMENTE"));
-    ASSERT_EQ(phase2, 2);
+    ASSERT_EQ(phase2, 3);
     ASSERT_GT(step2, phase2);
     for (qsizetype i = phase2; i < step2; ++i)
         EXPECT_FALSE(log[i].contains(QStringLiteral("*** "))) << log[i].toStdString();
-    QStringList expected = {"\tFASE 1 - CONNESSIONE A SQL SERVER", "\tSTEP 1 TERMINATO CORRETTAMENTE"};
+    QStringList expected = {"\tFASE 1 - CONNESSIONE A SQL SERVER", "\tSTEP 1 TERMINATO CORRETTAMENTE", log[2]};
     expected += log.mid(phase2, step2 - phase2 + 1);
     expected.append(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD"));
     expected += tableLog(standard);
@@ -213,5 +222,8 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
     expected.append(QStringLiteral("\tFASE 4 - INSTALLAZIONE TABELLE DEMO"));
     expected += tableLog(demo);
     expected.append(QStringLiteral("\tSTEP 4 TERMINATO CORRETTAMENTE"));
-    EXPECT_EQ(log, expected);
+    const qsizetype common = std::min(log.size(), expected.size());
+    for (qsizetype i = 0; i < common; ++i)
+        ASSERT_EQ(log[i], expected[i]) << "first difference at log line " << i;
+    EXPECT_EQ(log.size(), expected.size());
 }

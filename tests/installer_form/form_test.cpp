@@ -112,12 +112,24 @@ TEST_F(WindowFixture, StartUpState)
     EXPECT_EQ(focused(), child(QStringLiteral("optAuthType(0)")));
     const QStringList order = {"optAuthType(0)", "optAuthType(1)", "TxtServer",         "cmdRefresh", "txtUser",
                                "txtPWD",         "cmdTestConnStep1", "cmdAvanti", "cmdIndietro"};
-    for (int i = 0; i + 1 < order.size(); ++i) {
-        QWidget* next = child(order[i])->nextInFocusChain();
-        while (next && next->focusProxy() == nullptr && next->parentWidget() == child(order[i]))
-            next = next->nextInFocusChain();  // a combo's own line edit
-        EXPECT_EQ(next, child(order[i + 1])) << order[i].toStdString();
+    // The declared order (a combo's own line edit passes its focus on).
+    auto nextInOrder = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        while (n != w && (n->focusPolicy() == Qt::NoFocus || n->focusProxy()))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    for (int i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(nextInOrder(child(order[i]))->objectName(), order[i + 1]) << order[i].toStdString();
+    // The Tab key stops at the chosen option only, and skips disabled and hidden controls.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QStringList stops;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget()->objectName());
     }
+    EXPECT_EQ(stops, QStringList({"TxtServer", "cmdRefresh", "cmdTestConnStep1", "optAuthType(0)"}));
 
     // Places in twips: 15 twips to the pixel.
     EXPECT_EQ(child(QStringLiteral("cmdAvanti"))->geometry(), QRect(456, 400, 73, 25));
@@ -408,14 +420,18 @@ TEST_F(WizardTest, Phase3GateAndFailedLoads)
               QStringLiteral("Installazione tabelle standard non riuscita.\nImpossibile proseguire"));
     EXPECT_EQ(form->step(), 3);
 
-    // The list's own button runs the load again once the phase is entered anew.
+    // Back leaves Next disabled; running phase 2 again opens it, and
+    // entering phase 3 loads the standard tables again at once.
     click(QStringLiteral("cmdIndietro"));
-    dir.write(QStringLiteral("TABSTD/ZR04.XML"), QByteArray());
+    EXPECT_FALSE(enabled(QStringLiteral("cmdAvanti")));
     writeEmptyDataFiles(dir);
-    click(QStringLiteral("cmdAvanti"));  // the check enables the button and loads again at once
+    runPhase2();
+    ASSERT_TRUE(form->step2Ok());
+    click(QStringLiteral("cmdAvanti"));
     EXPECT_TRUE(form->step3Ok());
     EXPECT_EQ(summary(3), QStringLiteral("OK"));
     EXPECT_EQ(lv->smallIcon(2), QStringLiteral("OK"));
+    EXPECT_EQ(dir.logBody().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 2);
 }
 
 TEST_F(WizardTest, EnteringPhase3WithoutADatabaseName)
