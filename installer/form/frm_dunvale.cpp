@@ -67,12 +67,11 @@ void setBackground(QWidget* w, uint32_t back)
     w->setAutoFillBackground(true);
 }
 
-// A white result box with a thin flat border.
+// A white result box with a thin border (in the frame's shades, not the text colour).
 void flatBox(QLabel* l)
 {
-    l->setFrameShape(QFrame::Box);
-    l->setLineWidth(1);
     setColours(l, kNavy, kWhite);
+    l->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgb(138, 147, 166); background: white; }"));
 }
 
 template <typename W>
@@ -406,7 +405,8 @@ void FrmDunvale::buildSummary()
     setColours(line, kNavy, kNavy);
     cmdLog = regular(place(new CommandButton(QStringLiteral("Visualizza &LOG"), Frame4), QStringLiteral("cmdLog"), 120,
                            4160, 1255, 560));
-    cmdLog->setPicture(artwork::logPicture(24));
+    cmdLog->setPicture(artwork::logPicture(16));
+    cmdLog->setPictureAbove(true);
     cmdLog->hide();
     connect(cmdLog, &QPushButton::clicked, this, &FrmDunvale::cmdLog_Click);
 }

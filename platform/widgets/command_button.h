@@ -20,8 +20,17 @@ public:
     QPixmap picture() const { return m_picture; }
     void setPicture(const QPixmap& picture);  // a null pixmap removes it
 
+    // Draws the picture centred above the caption instead of beside it
+    // (for tall, narrow buttons).
+    bool pictureAbove() const { return m_pictureAbove; }
+    void setPictureAbove(bool above);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QPixmap m_picture;
+    bool m_pictureAbove = false;
 };
 
 }  // namespace widgets
