@@ -107,7 +107,11 @@ void PgRowStore::normalise(const Plan& plan, Row& values) const
         if (p.original)
             continue;
         const size_t col = static_cast<size_t>(p.column);
-        values[col] = m_values[k] ? valueFromText(m_columns[col].type, m_values[k], m_lengths[k]) : Variant::null();
+        const StoreColumn& c = m_columns[col];
+        if (!m_values[k])
+            values[col] = Variant::null();
+        else if (!storedAsIs(c.type, c.typmod, values[col]))
+            values[col] = valueFromText(c.type, m_values[k], m_lengths[k]);
     }
 }
 

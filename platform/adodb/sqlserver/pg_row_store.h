@@ -16,6 +16,7 @@ struct StoreColumn {
     bool writable = false;   // a column of the target table
     QByteArray name;         // quoted column name in that table
     Oid type = 0;
+    int typmod = -1;
     bool autoIncrement = false;
     bool primaryKey = false;
 };

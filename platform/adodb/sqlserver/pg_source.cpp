@@ -110,6 +110,7 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& sour
         ColumnInfo& c = opened.columns[static_cast<size_t>(i)];
         StoreColumn& s = store[static_cast<size_t>(i)];
         s.type = PQftype(d, i);
+        s.typmod = PQfmod(d, i);
         const auto table = tables.find(PQftable(d, i));
         if (table == tables.end())
             continue;

@@ -314,6 +314,29 @@ bool valueToText(Oid type, const Variant& value, QByteArray& out)
     }
 }
 
+bool storedAsIs(Oid type, int typmod, const Variant& value)
+{
+    switch (value.type()) {
+    case VarType::Boolean: return type == oid::Bool;
+    case VarType::Integer: return type == oid::Int2;
+    case VarType::Long: return type == oid::Int4;
+    case VarType::Double: return type == oid::Float8;
+    case VarType::String: return type == oid::VarChar || type == oid::Text;
+    case VarType::Date: return type == oid::Date && std::trunc(value.toDate().serial) == value.toDate().serial;
+    case VarType::Decimal: {
+        if (type != oid::Numeric)
+            return false;
+        if (typmod < 4)
+            return true;
+        const QString text = value.toDecimal().text;
+        const int dot = text.indexOf(QLatin1Char('.'));
+        const int scale = (typmod - 4) & 0xffff;
+        return (dot < 0 ? 0 : text.size() - dot - 1) <= scale;
+    }
+    default: return false;
+    }
+}
+
 bool comparable(Oid type)
 {
     return type != oid::Json && type != oid::Xml;

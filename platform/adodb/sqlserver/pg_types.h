@@ -32,6 +32,10 @@ Variant valueFromText(Oid type, const char* text, int length);
 // become the column's type.
 bool valueToText(Oid type, const Variant& value, QByteArray& out);
 
+// True when the server stores `value` in a column of `type` so that it
+// reads back equal: no need to read it back as stored.
+bool storedAsIs(Oid type, int typmod, const Variant& value);
+
 // Types without an equality operator, left out when a row is located by
 // all of its values.
 bool comparable(Oid type);
