@@ -4,6 +4,7 @@
 #include "sqlserver_test_support.h"
 
 #include "adodb/provider.h"
+#include "adodb/recordset.h"
 #include "win/system.h"
 
 #include <QElapsedTimer>
@@ -270,4 +271,22 @@ TEST_F(UseDatabase, LoginConnectionKeepsItsCredentials)
     auto rs = byLogin.Execute(QStringLiteral("select current_user, current_database()"));
     EXPECT_EQ(rs->Fields(0).Value().toString(), login.user);
     EXPECT_EQ(rs->Fields(1).Value().toString(), db.name());
+}
+
+TEST_F(UseDatabase, RecordsetOpenedBeforeKeepsItsDatabaseUntilClose)
+{
+    pg::ScratchDatabase other{QStringLiteral("other")};
+    db.exec(QStringLiteral("create table here (x int)"));
+    adodb::Recordset rs;
+    rs.Open(QStringLiteral("Select * from here"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    conn.Execute(QStringLiteral("USE [%1]").arg(other.name()));
+    rs.AddNew();
+    rs.Fields(0).setValue(automation::Variant::fromLong(1));
+    rs.Update();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from here")), QStringLiteral("1"));
+
+    conn.Close();
+    rs.AddNew();
+    rs.Fields(0).setValue(automation::Variant::fromLong(2));
+    EXPECT_EQ(raised([&] { rs.Update(); }).number(), errc::ObjectClosed);
 }

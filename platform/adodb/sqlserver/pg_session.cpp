@@ -69,6 +69,8 @@ void PgSession::useDatabase(const QString& name, const QString& statement)
         throw RuntimeError(errc::StatementError, e.description(), e.source()).withStatement(statement);
     }
     // Recordsets opened before keep the old connection as long as they live.
+    std::erase_if(m_previous, [](const std::weak_ptr<PgLink>& l) { return l.expired(); });
+    m_previous.push_back(m_link);
     m_link = std::make_shared<PgLink>(std::move(conn));
     m_request = request;
 }
@@ -81,6 +83,10 @@ OpenedSource PgSession::openSource(const QString& source, CursorTypeEnum, LockTy
 void PgSession::close()
 {
     m_link->close();
+    for (const std::weak_ptr<PgLink>& previous : m_previous)
+        if (const auto link = previous.lock())
+            link->close();
+    m_previous.clear();
 }
 
 PGconn* nativeConnection(Connection& connection)

@@ -7,6 +7,7 @@
 #include "pgconnect/pg_connect.h"
 
 #include <memory>
+#include <vector>
 
 namespace adodb::sqlserver {
 
@@ -26,6 +27,8 @@ private:
 
     pgconnect::ConnectRequest m_request;
     std::shared_ptr<PgLink> m_link;
+    // Connections left by USE that recordsets still hold; closed with the session.
+    std::vector<std::weak_ptr<PgLink>> m_previous;
 };
 
 // The database a batch of the form "USE [name]", "USE name" or USE "name"
