@@ -100,6 +100,8 @@ void Recordset::startRows()
     if (m_started)
         return;
     m_started = true;
+    // A fresh read sees the rows appended before it as the source's own rows.
+    m_appended = 0;
     m_stream = m_rowFactory ? m_rowFactory() : nullptr;
     m_streamDone = !m_stream;
     m_buffering = m_stream && m_cursorType != adOpenForwardOnly && !m_stream->canRewind();

@@ -218,6 +218,23 @@ TEST_F(Columns, OpenLearnsColumnsWithoutRunningTheQuery)
     EXPECT_NE(db.scalar(QStringLiteral("select count(*) from runs")), QStringLiteral("0"));
 }
 
+TEST_F(Columns, RowsAppendedBeforeTheFirstReadCountOnce)
+{
+    db.exec(QStringLiteral("create table counted_rows (x int); insert into counted_rows values (1), (2), (3)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * from counted_rows"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    for (int v : {4, 5}) {
+        rs.AddNew();
+        rs.Fields(0).setValue(Variant::fromLong(v));
+        rs.Update();
+    }
+    EXPECT_EQ(rs.RecordCount(), 5);
+    rs.AddNew();
+    rs.Fields(0).setValue(Variant::fromLong(6));
+    rs.Update();
+    EXPECT_EQ(rs.RecordCount(), 6);
+}
+
 TEST_F(Columns, BareTableNameOpensTheWholeTable)
 {
     db.exec(QStringLiteral("create table bare (x int); insert into bare values (1), (2)"));
