@@ -1,16 +1,24 @@
-// load_table_bench [ROWS]: writes a data file of ROWS rows (default 100,000)
-// and loads it into a fresh table three ways in the same run, against the
+// load_table_bench [ROWS [ROUNDS]]: writes a data file of ROWS rows (default
+// 100,000) and loads it into a table three ways in the same run, against the
 // project's PostgreSQL instance (PGSERVICEFILE, service SQLEXPRESS):
-//   - LoadTableFromXml, the installer's loader (ADO-style AddNew/Update per row);
+//   - LoadTableFromXml, the installer's loader (AddNew/Update per row);
 //   - a bare libpq prepared INSERT per row, values already as text;
 //   - COPY FROM STDIN of the same rows.
-// It prints rows/s of each, the loader's ratio to the prepared INSERT, and the
-// loader's peak resident memory against the data file's size.
+// Both row-by-row methods commit every row, so with the server's default
+// (synchronous_commit on) the WAL flush of each commit dominates and varies
+// with the disk; the bench therefore measures twice, on both connections:
+// with synchronous_commit off (the per-row cost of client, protocol and
+// server; ROUNDS rounds, default 3) and with it on (durable commits, two
+// rounds). The loader and the INSERT alternate, each going first in every
+// other round, and the best round of each counts. It prints rows/s and this process's CPU time per row, the loader's
+// ratio to the prepared INSERT, and the loader's peak memory against the data
+// file's size.
 #include "global.h"
 #include "table_loader.h"
 
 #include "adodb/connection.h"
 #include "adodb/persisted/persisted_xml.h"
+#include "adodb/recordset.h"
 #include "win/system.h"
 
 #include <QCoreApplication>
@@ -21,6 +29,7 @@
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using automation::Variant;
@@ -54,6 +63,18 @@ long statusKb(const char* field)
             return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Measure {
+    double rate = 0;        // rows per second, wall clock
+    double cpuPerRow = 0;   // this process's CPU microseconds per row
+};
 
 // Resets the peak resident size to the current one (Linux 4.0 and later).
 void resetPeak()
@@ -95,6 +116,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+    const int fastRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
         std::fprintf(stderr, "PGSERVICEFILE is not set: start the instance (scripts/pg-instance.sh) first\n");
         return 2;
@@ -149,51 +171,49 @@ int main(int argc, char** argv)
     }
     const qint64 fileBytes = QFileInfo(path).size();
 
-    // 1. The installer's loader.
-    double loaderRate = 0;
-    long peakKb = 0, baseKb = 0;
-    {
-        adodb::Connection conn;
-        conn.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server + QStringLiteral(";Database=") + database +
-                  QStringLiteral("; Trusted_Connection=yes;"));
-        conn.Execute(QString::fromLatin1(kCreate));
-        HeadlessForm form;
-        baseKb = statusKb("VmRSS:");
-        resetPeak();
-        QElapsedTimer t;
-        t.start();
-        const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
-        const double secs = t.nsecsElapsed() / 1e9;
-        peakKb = statusKb("VmHWM:");
-        if (!ok) {
-            std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
-            return 1;
-        }
-        loaderRate = rows / secs;
-    }
-
-    // 2 and 3 on one libpq connection.
+    adodb::Connection conn;
+    conn.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server + QStringLiteral(";Database=") + database +
+              QStringLiteral("; Trusted_Connection=yes;"));
+    conn.Execute(QString::fromLatin1(kCreate));
     const QByteArray conninfo = QByteArray("service=SQLEXPRESS dbname=") + database.toUtf8();
     PgConn pg(PQconnectdb(conninfo.constData()));
     if (PQstatus(pg.get()) != CONNECTION_OK) {
         std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg.get()));
         return 1;
     }
-    PgResult count(PQexec(pg.get(), "select count(*) from bench_rows"));
-    check(pg.get(), count.get(), PGRES_TUPLES_OK, "count");
-    if (std::atol(PQgetvalue(count.get(), 0, 0)) != rows) {
-        std::fprintf(stderr, "the loader stored %s rows of %ld\n", PQgetvalue(count.get(), 0, 0), rows);
-        return 1;
-    }
+    PgResult prep(PQprepare(pg.get(), "ins",
+                            "INSERT INTO bench_rows (id, code, descr, amount, qty, dt, flag) "
+                            "VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                            7, nullptr));
+    check(pg.get(), prep.get(), PGRES_COMMAND_OK, "prepare");
 
-    exec(pg.get(), "TRUNCATE bench_rows");
-    double insertRate = 0;
-    {
-        PgResult prep(PQprepare(pg.get(), "ins",
-                                "INSERT INTO bench_rows (id, code, descr, amount, qty, dt, flag) "
-                                "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                                7, nullptr));
-        check(pg.get(), prep.get(), PGRES_COMMAND_OK, "prepare");
+    auto countRows = [&] {
+        PgResult count(PQexec(pg.get(), "select count(*) from bench_rows"));
+        check(pg.get(), count.get(), PGRES_TUPLES_OK, "count");
+        return std::atol(PQgetvalue(count.get(), 0, 0));
+    };
+
+    long peakKb = 0, baseKb = 0;
+    auto runLoader = [&] {
+        HeadlessForm form;  // the loader deletes the table's rows first
+        baseKb = statusKb("VmRSS:");
+        resetPeak();
+        const double cpu = cpuSeconds();
+        QElapsedTimer t;
+        t.start();
+        const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
+        const double secs = t.nsecsElapsed() / 1e9;
+        const double used = cpuSeconds() - cpu;
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - baseKb);
+        if (!ok || countRows() != rows) {
+            std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
+            std::exit(1);
+        }
+        return Measure{rows / secs, used / rows * 1e6};
+    };
+    auto runInsert = [&] {
+        exec(pg.get(), "TRUNCATE bench_rows");
+        const double cpu = cpuSeconds();
         QElapsedTimer t;
         t.start();
         const char* values[7];
@@ -203,7 +223,54 @@ int main(int argc, char** argv)
             PgResult res(PQexecPrepared(pg.get(), "ins", 7, values, nullptr, nullptr, 0));
             check(pg.get(), res.get(), PGRES_COMMAND_OK, "insert");
         }
-        insertRate = rows / (t.nsecsElapsed() / 1e9);
+        const double secs = t.nsecsElapsed() / 1e9;
+        return Measure{rows / secs, (cpuSeconds() - cpu) / rows * 1e6};
+    };
+
+    // The data file read alone (open, every field of every row): the loader's
+    // share that no INSERT has.
+    double readCpuPerRow = 0;
+    {
+        const double cpu = cpuSeconds();
+        adodb::Recordset source;
+        source.Open(path);
+        long n = 0;
+        while (!source.Eof()) {
+            for (int i = 0; i < source.Fields().Count(); ++i)
+                (void)source.Fields(i).Value();
+            source.MoveNext();
+            ++n;
+        }
+        readCpuPerRow = (cpuSeconds() - cpu) / n * 1e6;
+    }
+
+    struct Mode {
+        const char* setting;
+        int rounds;
+        Measure loader, insert;
+    };
+    Mode modes[] = {{"off", fastRounds, {}, {}}, {"on", 2, {}, {}}};
+    for (Mode& m : modes) {
+        const QByteArray set = QByteArray("SET synchronous_commit = ") + m.setting;
+        conn.Execute(QString::fromLatin1(set));
+        exec(pg.get(), set.constData());
+        for (int round = 0; round < m.rounds; ++round) {
+            Measure l, i;
+            if (round % 2 == 0) {
+                l = runLoader();
+                i = runInsert();
+            } else {
+                i = runInsert();
+                l = runLoader();
+            }
+            std::printf("synchronous_commit %s, round %d: loader %.0f rows/s, prepared INSERT %.0f rows/s\n",
+                        m.setting, round + 1, l.rate, i.rate);
+            std::fflush(stdout);
+            if (l.rate > m.loader.rate)
+                m.loader = l;
+            if (i.rate > m.insert.rate)
+                m.insert = i;
+        }
     }
 
     exec(pg.get(), "TRUNCATE bench_rows");
@@ -232,7 +299,9 @@ int main(int argc, char** argv)
         check(pg.get(), end.get(), PGRES_COMMAND_OK, "copy end");
         copyRate = rows / (t.nsecsElapsed() / 1e9);
     }
+    prep.reset();
     pg.reset();
+    conn.Close();
 
     {
         adodb::Connection admin;
@@ -242,12 +311,15 @@ int main(int argc, char** argv)
     }
 
     std::printf("rows: %ld, data file: %lld KB\n", rows, fileBytes / 1024);
-    std::printf("LoadTableFromXml:        %10.0f rows/s\n", loaderRate);
-    std::printf("prepared INSERT per row: %10.0f rows/s\n", insertRate);
-    std::printf("COPY FROM STDIN:         %10.0f rows/s\n", copyRate);
-    std::printf("loader / prepared INSERT: %.2f (goal >= 0.8)\n", loaderRate / insertRate);
-    std::printf("loader / COPY:            %.3f\n", loaderRate / copyRate);
-    std::printf("loader peak RSS: %ld KB (%ld KB above the %ld KB before it), %.2f x the data file (goal < 3)\n",
-                peakKb, peakKb - baseKb, baseKb, double(peakKb - baseKb) * 1024 / double(fileBytes));
+    for (const Mode& m : modes) {
+        std::printf("synchronous_commit %s (best of %d):\n", m.setting, m.rounds);
+        std::printf("  LoadTableFromXml:        %8.0f rows/s  %5.1f us CPU/row\n", m.loader.rate, m.loader.cpuPerRow);
+        std::printf("  prepared INSERT per row: %8.0f rows/s  %5.1f us CPU/row\n", m.insert.rate, m.insert.cpuPerRow);
+        std::printf("  loader / prepared INSERT: %.2f (goal >= 0.8)\n", m.loader.rate / m.insert.rate);
+    }
+    std::printf("COPY FROM STDIN: %.0f rows/s; loader / COPY: %.3f\n", copyRate, modes[0].loader.rate / copyRate);
+    std::printf("reading the data file alone: %.1f us CPU/row\n", readCpuPerRow);
+    std::printf("loader peak memory: %ld KB above the resident size before it, %.2f x the data file (goal < 3)\n",
+                peakKb, double(peakKb) * 1024 / double(fileBytes));
     return 0;
 }
