@@ -7,9 +7,11 @@
 #
 #   bash scripts/run-dunvale.sh            build, start the instance, run
 #   bash scripts/run-dunvale.sh --stop     stop the instance again
+# BUILD_DIR (default build) is the build folder; the instance lives in
+# BUILD_DIR/pg-run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
+build=${BUILD_DIR:-$root/build}
 instance=$build/pg-run
 
 if [[ ${1:-} == --stop ]]; then
@@ -18,7 +20,9 @@ if [[ ${1:-} == --stop ]]; then
 fi
 
 bash "$root/scripts/install-deps.sh"
-cmake --preset default -S "$root" >/dev/null
+if [[ ! -f $build/build.ninja ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build "$build" --target Dunvale dunvale-drive -- --quiet
 
 bash "$root/scripts/pg-instance.sh" start "$instance"
@@ -40,7 +44,7 @@ else
 The database TeskDATA stays in the instance for inspection, for example:
   eval "\$(bash scripts/pg-instance.sh env $instance)"
   psql "service=SQLEXPRESS dbname=TeskDATA" -c '\dt'
-Stop the instance with: bash scripts/run-dunvale.sh --stop
+Stop the instance with: ${BUILD_DIR:+BUILD_DIR=$BUILD_DIR }bash scripts/run-dunvale.sh --stop
 EOT
     fi
 fi
