@@ -8,6 +8,8 @@
 #include "global.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QSet>
 #include <QTimer>
 
 using namespace formtest;
@@ -130,6 +132,21 @@ TEST_F(WindowFixture, StartUpState)
         stops.append(QApplication::focusWidget()->objectName());
     }
     EXPECT_EQ(stops, QStringList({"TxtServer", "cmdRefresh", "cmdTestConnStep1", "optAuthType(0)"}));
+
+    // Every control placed on the window, a phase frame or a captioned frame
+    // carries its name, and no two share one.
+    QSet<QString> names;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        QWidget* p = w->parentWidget();
+        const bool placed = p == form.get() || p->objectName().startsWith(QStringLiteral("FrameStep")) ||
+                            qobject_cast<QGroupBox*>(p);
+        if (!placed)
+            continue;
+        EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className() << " in " << p->objectName().toStdString();
+        EXPECT_FALSE(names.contains(w->objectName())) << w->objectName().toStdString();
+        names.insert(w->objectName());
+    }
+    EXPECT_GE(names.size(), 85);
 
     // Places in twips: 15 twips to the pixel.
     EXPECT_EQ(child(QStringLiteral("cmdAvanti"))->geometry(), QRect(456, 400, 73, 25));
