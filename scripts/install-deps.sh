@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6svg6-dev
+  qt6-base-dev
   libpq-dev postgresql-15 postgresql-client-15
   mdbtools mdbtools-dev libglib2.0-dev
   googletest libgtest-dev libbenchmark-dev

@@ -295,8 +295,9 @@ TEST_P(LoaderFailureTest, ReportsAndKeepsEarlierRows)
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("\t*** N° Errori occorsi : 1"));
     EXPECT_EQ(log.last(), QStringLiteral("\t*** Tabella ") + QString::fromLatin1(c.table) +
                               QStringLiteral(" installata con anomalie. "));
-    if (c.rowsAfter >= 0)
+    if (c.rowsAfter >= 0) {
         EXPECT_EQ(formtest::count(*conn, QString::fromLatin1(c.table)), c.rowsAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

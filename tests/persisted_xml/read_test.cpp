@@ -94,8 +94,9 @@ TEST_P(ReadType, GivesAdoTypeValueAndNullForAbsentAttribute)
 
     ASSERT_EQ(source.columns.size(), 1u);
     EXPECT_EQ(source.columns[0].type, c.type);
-    if (c.definedSize != -1)
+    if (c.definedSize != -1) {
         EXPECT_EQ(source.columns[0].definedSize, c.definedSize);
+    }
     EXPECT_EQ(source.rows()->count(), 2);
     const auto all = rowset_test::readAll(source);
     ASSERT_EQ(all.size(), 2u);

@@ -126,8 +126,9 @@ TEST(WriteRowset, ReadsBackColumnsAndValues)
         EXPECT_EQ(got.type, want.type);
         EXPECT_EQ(got.nullable, want.nullable);
         EXPECT_EQ(got.autoIncrement, want.autoIncrement);
-        if (want.definedSize)
+        if (want.definedSize) {
             EXPECT_EQ(got.definedSize, want.definedSize);
+        }
         if (want.type == adNumeric || want.type == adDecimal) {
             EXPECT_EQ(got.precision, want.precision);
             EXPECT_EQ(got.numericScale, want.numericScale);
