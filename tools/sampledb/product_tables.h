@@ -2,8 +2,9 @@
 // The product's fixed table lists, as the installer and the transfer use
 // them: the installer's standard and demo lists (their keys name the data
 // files), its key-to-table mapping with the tables whose first field the
-// loader skips, and the transfer's table list and merged tables. The tool
-// checks the schema against them.
+// loader skips (all read from the installer's own table data), and the
+// transfer's table list and merged tables. The tool checks the schema
+// against them.
 #include <QString>
 #include <QStringList>
 
