@@ -8,6 +8,7 @@
 //
 // Runs against the project's PostgreSQL instance: PGSERVICEFILE names the
 // service file with the service SQLEXPRESS (see run-append.sh).
+#include "support/process_stats.h"
 #include "adodb/connection.h"
 #include "adodb/recordset.h"
 #include "adodb/sqlserver/pg_native.h"
@@ -48,24 +49,6 @@ void exec(PGconn* c, const char* sql)
 {
     Result r(PQexec(c, sql));
     check(c, r.get(), sql);
-}
-
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 void resetPeak()
@@ -186,7 +169,7 @@ OpenCost openAndAppend(adodb::Connection& conn, const char* table, int appended)
     const std::vector<Product> rows = makeProducts(appended, 50'000'000);
     OpenCost cost{};
     resetPeak();
-    cost.rssBeforeKb = statusKb("VmRSS:");
+    cost.rssBeforeKb = benchsupport::statusKb("VmRSS:");
     adodb::Recordset rs;
     QElapsedTimer t;
     t.start();
@@ -204,8 +187,8 @@ OpenCost openAndAppend(adodb::Connection& conn, const char* table, int appended)
         rs.Update();
     }
     cost.appendMs = t.nsecsElapsed() / 1e6;
-    cost.rssAfterKb = statusKb("VmRSS:");
-    cost.peakKb = statusKb("VmHWM:");
+    cost.rssAfterKb = benchsupport::statusKb("VmRSS:");
+    cost.peakKb = benchsupport::statusKb("VmHWM:");
     rs.Close();
     return cost;
 }
@@ -259,14 +242,14 @@ int main(int argc, char** argv)
     const int rounds = std::max(2, rowsWanted / 1000);
     double ours = 0, bare = 0, oursCpu = 0, bareCpu = 0;
     const auto runOurs = [&](size_t from, size_t to) {
-        const double c = cpuSeconds();
+        const double c = benchsupport::cpuSeconds();
         ours += appendWithRecordset(conn, rows, from, to);
-        oursCpu += cpuSeconds() - c;
+        oursCpu += benchsupport::cpuSeconds() - c;
     };
     const auto runBare = [&](size_t from, size_t to) {
-        const double c = cpuSeconds();
+        const double c = benchsupport::cpuSeconds();
         bare += appendBare(raw, rows, from, to);
-        bareCpu += cpuSeconds() - c;
+        bareCpu += benchsupport::cpuSeconds() - c;
     };
     for (int r = 0; r < rounds; ++r) {
         const size_t from = rows.size() * static_cast<size_t>(r) / rounds;

@@ -13,6 +13,7 @@
 // other round, and the best round of each counts. It prints rows/s and this process's CPU time per row, the loader's
 // ratio to the prepared INSERT, and the loader's peak memory against the data
 // file's size.
+#include "support/process_stats.h"
 #include "global.h"
 #include "table_loader.h"
 
@@ -52,24 +53,6 @@ public:
 private:
     double m_value = 0;
 };
-
-long statusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Measure {
     double rate = 0;        // rows per second, wall clock
@@ -196,15 +179,15 @@ int main(int argc, char** argv)
     long peakKb = 0, baseKb = 0;
     auto runLoader = [&] {
         HeadlessForm form;  // the loader deletes the table's rows first
-        baseKb = statusKb("VmRSS:");
+        baseKb = benchsupport::statusKb("VmRSS:");
         resetPeak();
-        const double cpu = cpuSeconds();
+        const double cpu = benchsupport::cpuSeconds();
         QElapsedTimer t;
         t.start();
         const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
         const double secs = t.nsecsElapsed() / 1e9;
-        const double used = cpuSeconds() - cpu;
-        peakKb = std::max(peakKb, statusKb("VmHWM:") - baseKb);
+        const double used = benchsupport::cpuSeconds() - cpu;
+        peakKb = std::max(peakKb, benchsupport::statusKb("VmHWM:") - baseKb);
         if (!ok || countRows() != rows) {
             std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
             std::exit(1);
@@ -213,7 +196,7 @@ int main(int argc, char** argv)
     };
     auto runInsert = [&] {
         exec(pg.get(), "TRUNCATE bench_rows");
-        const double cpu = cpuSeconds();
+        const double cpu = benchsupport::cpuSeconds();
         QElapsedTimer t;
         t.start();
         const char* values[7];
@@ -224,14 +207,14 @@ int main(int argc, char** argv)
             check(pg.get(), res.get(), PGRES_COMMAND_OK, "insert");
         }
         const double secs = t.nsecsElapsed() / 1e9;
-        return Measure{rows / secs, (cpuSeconds() - cpu) / rows * 1e6};
+        return Measure{rows / secs, (benchsupport::cpuSeconds() - cpu) / rows * 1e6};
     };
 
     // The data file read alone (open, every field of every row): the loader's
     // share that no INSERT has.
     double readCpuPerRow = 0;
     {
-        const double cpu = cpuSeconds();
+        const double cpu = benchsupport::cpuSeconds();
         adodb::Recordset source;
         source.Open(path);
         long n = 0;
@@ -241,7 +224,7 @@ int main(int argc, char** argv)
             source.MoveNext();
             ++n;
         }
-        readCpuPerRow = (cpuSeconds() - cpu) / n * 1e6;
+        readCpuPerRow = (benchsupport::cpuSeconds() - cpu) / n * 1e6;
     }
 
     struct Mode {

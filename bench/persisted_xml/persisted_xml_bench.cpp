@@ -9,6 +9,7 @@
 // reading, as a share of the file size (rows stream, so it stays small).
 //
 //   persisted_xml_bench [ROWS]      (default 100000)
+#include "support/process_stats.h"
 #include "adodb/persisted/persisted_xml.h"
 #include "adodb/recordset.h"
 
@@ -27,17 +28,6 @@ using automation::Variant;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').front().toLong();
-    return -1;
-}
 
 std::vector<adodb::ColumnInfo> columns()
 {
@@ -135,14 +125,14 @@ int main(int argc, char* argv[])
     writeFileInChild(path, rows);
     const double fileKb = static_cast<double>(QFileInfo(path).size()) / 1024.0;
 
-    const long baseline = statusKb("VmRSS:");
+    const long baseline = benchsupport::statusKb("VmRSS:");
     double provider = 1e9;
     double bare = 1e9;
     for (int round = 0; round < 3; ++round) {
         provider = std::min(provider, secondsOf([&] { return readWithRecordset(path); }, rows));
         bare = std::min(bare, secondsOf([&] { return readBareXml(path); }, rows));
     }
-    const long peak = statusKb("VmHWM:");
+    const long peak = benchsupport::statusKb("VmHWM:");
 
     std::printf("rows                      %ld\n", rows);
     std::printf("file size KB              %.0f\n", fileKb);
