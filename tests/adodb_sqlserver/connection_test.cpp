@@ -2,16 +2,13 @@
 // server-name forms, both authentications, failures, provider names,
 // reopening, and switching databases with USE.
 #include "sqlserver_test_support.h"
+#include "support/silent_listener.h"
 
 #include "adodb/provider.h"
 #include "adodb/recordset.h"
 #include "win/system.h"
 
 #include <QElapsedTimer>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace sqlservertest;
 using adodb::Connection;
@@ -136,16 +133,9 @@ TEST(ConnectionTimeout, AServerThatDoesNotAnswerFailsWithinTheLoginTimeOut)
 {
     // A socket that listens but never speaks: the kernel accepts the
     // connection, nothing answers the login.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int port = ntohs(addr.sin_port);
+    const testsupport::SilentListener listener;
+    ASSERT_NE(listener.port(), 0);
+    const int port = listener.port();
 
     Connection conn;
     QElapsedTimer timer;
@@ -155,7 +145,6 @@ TEST(ConnectionTimeout, AServerThatDoesNotAnswerFailsWithinTheLoginTimeOut)
                       .arg(port));
     });
     const qint64 elapsed = timer.elapsed();
-    close(fd);
     EXPECT_EQ(hex(e.number()), hex(errc::UnspecifiedError));
     EXPECT_TRUE(e.description().contains(QStringLiteral("timeout"))) << e.what();
     EXPECT_GE(elapsed, 1500);

@@ -3,6 +3,7 @@
 #include "adodb/connection.h"
 #include "automation/runtime_error.h"
 #include "support/pg_test_env.h"
+#include "support/raised.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -17,18 +18,7 @@ namespace sqlservertest {
 
 namespace pg = testsupport::pg;
 
-// The error a call raises; a test failure when it raises none.
-template <typename F>
-automation::RuntimeError raised(F&& f)
-{
-    try {
-        f();
-    } catch (const automation::RuntimeError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no run-time error was raised";
-    return automation::RuntimeError(0, QString());
-}
+using testsupport::raised;
 
 inline QString hex(int32_t number)
 {

@@ -2,32 +2,20 @@
 // version and the database list.
 #include "sqldmo/sqldmo.h"
 #include "support/pg_test_env.h"
+#include "support/raised.h"
+#include "support/silent_listener.h"
 #include "win/system.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace pg = testsupport::pg;
 namespace errc = automation::errc;
 
 namespace {
 
-template <typename F>
-automation::RuntimeError raised(F&& f)
-{
-    try {
-        f();
-    } catch (const automation::RuntimeError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no run-time error was raised";
-    return automation::RuntimeError(0, QString());
-}
+using testsupport::raised;
 
 QStringList names(const sqldmo::NameList& list)
 {
@@ -147,24 +135,16 @@ TEST(ConnectFailure, NotConnectedObjectRaises)
 
 TEST(ConnectFailure, SilentServerFailsWithinTheLoginTimeOut)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const testsupport::SilentListener listener;
+    ASSERT_NE(listener.port(), 0);
 
     sqldmo::SQLServer server;
     server.setLoginTimeout(2);
     server.setLoginSecure(true);
     QElapsedTimer timer;
     timer.start();
-    const auto e = raised([&] { server.Connect(QStringLiteral("127.0.0.1,%1").arg(ntohs(addr.sin_port))); });
+    const auto e = raised([&] { server.Connect(QStringLiteral("127.0.0.1,%1").arg(listener.port())); });
     const qint64 elapsed = timer.elapsed();
-    close(fd);
     EXPECT_EQ(e.number(), errc::UnspecifiedError);
     EXPECT_LT(elapsed, 8000);
 }
