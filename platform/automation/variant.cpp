@@ -1,6 +1,6 @@
 #include "variant.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -74,24 +74,60 @@ QString currencyText(int64_t scaled)
     return neg ? QLatin1Char('-') + s : s;
 }
 
-const QRegularExpression& decimalPattern()
+// Splits "[+-]digits[.digits][(e|E)[+-]digits]" into its parts; false when
+// the text is not of that form. Hand-written: data loads call it per value.
+struct DecimalParts {
+    bool negative = false;
+    QStringView intPart;
+    QStringView fracPart;
+    QStringView exponent;
+};
+
+bool splitDecimal(QStringView t, DecimalParts& p)
 {
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
-    return re;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto digitsFrom = [&](qsizetype start) {
+        qsizetype j = start;
+        while (j < n && t[j] >= QLatin1Char('0') && t[j] <= QLatin1Char('9'))
+            ++j;
+        return j;
+    };
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        p.negative = t[i++] == QLatin1Char('-');
+    qsizetype j = digitsFrom(i);
+    p.intPart = t.mid(i, j - i);
+    i = j;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        j = digitsFrom(++i);
+        p.fracPart = t.mid(i, j - i);
+        i = j;
+    }
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        const qsizetype start = ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        j = digitsFrom(i);
+        if (j == i)
+            return false;
+        p.exponent = t.mid(start, j - start);
+        i = j;
+    }
+    return i == n;
 }
 
-// Canonical decimal text of a numeric text, or empty when it is not one.
 QString canonicalDecimal(const QString& text)
 {
-    const auto m = decimalPattern().match(text.trimmed());
-    if (!m.hasMatch())
+    const QString trimmed = text.trimmed();
+    DecimalParts parts;
+    if (!splitDecimal(trimmed, parts))
         return {};
-    QString intPart = m.captured(2);
-    QString fracPart = m.captured(3);
+    QString intPart = parts.intPart.toString();
+    QString fracPart = parts.fracPart.toString();
     if (intPart.isEmpty() && fracPart.isEmpty())
         return {};
     bool expOk = true;
-    const int exp = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt(&expOk);
+    const int exp = parts.exponent.isEmpty() ? 0 : parts.exponent.toInt(&expOk);
     // Far beyond any numeric type: refuse before writing out the digits.
     if (!expOk || exp > kMaxDecimalExponent || exp < -kMaxDecimalExponent)
         throw vbError(errc::Overflow);
@@ -115,7 +151,7 @@ QString canonicalDecimal(const QString& text)
     if (!fracPart.isEmpty())
         out += QLatin1Char('.') + fracPart;
     const bool zero = out == QLatin1String("0");
-    if (m.captured(1) == QLatin1String("-") && !zero)
+    if (parts.negative && !zero)
         out.prepend(QLatin1Char('-'));
     return out;
 }
@@ -137,7 +173,7 @@ Currency currencyOfDecimal(QString c)
     if (fp.size() > 4) {
         const QString rest = fp.mid(4);
         const int first = rest.front().digitValue();
-        const bool more = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool more = std::any_of(rest.begin() + 1, rest.end(), [](QChar c) { return c != QLatin1Char('0'); });
         if (first > 5 || (first == 5 && (more || (v % 2) != 0)))
             ++v;
     }
