@@ -69,6 +69,10 @@ std::vector<BrokenCase> brokenCases()
          document("<s:AttributeType name=\"I\"><s:datatype dt:type=\"number\" rs:dbtype=\"numeric\"/></s:AttributeType>",
                   "<z:row I=\"1.2.3\"/>"),
          "the value \"1.2.3\" of the field \"I\" is not a decimal number", 0},
+        {"decimal exponent out of range",
+         document("<s:AttributeType name=\"I\"><s:datatype dt:type=\"number\" rs:dbtype=\"numeric\"/></s:AttributeType>",
+                  "<z:row I=\"1\"/>\n<z:row I=\"1e5000\"/>"),
+         "the value \"1e5000\" of the field \"I\" is out of the range", 12},
         {"currency overflow",
          document("<s:AttributeType name=\"C\"><s:datatype dt:type=\"number\" rs:dbtype=\"currency\"/></s:AttributeType>",
                   "<z:row C=\"1e30\"/>"),
@@ -127,7 +131,7 @@ TEST(OpenFile, MissingFileOrFolderIsARuntimeError)
     }
 }
 
-TEST(OpenFile, FileReplacedAfterOpenFailsOnRead)
+TEST(OpenFile, RowsReadAtOpenOutliveTheFile)
 {
     rowset_test::Folder folder;
     const QString path = folder.write("changing.xml", goodDocument());
@@ -135,11 +139,12 @@ TEST(OpenFile, FileReplacedAfterOpenFailsOnRead)
     rs.Open(path);
     EXPECT_EQ(rs.RecordCount(), 2);
     folder.write("changing.xml", document(kSchema, "<z:row N=\"oops\"/>"));
-    try {
-        rs.Eof();
-        FAIL() << "read a broken row";
-    } catch (const RuntimeError& e) {
-        EXPECT_TRUE(e.description().contains("\"oops\"")) << e.what();
+    ASSERT_TRUE(QFile::remove(path));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<long> seen;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            seen.push_back(rs.Fields("N").Value().toLong());
+        EXPECT_EQ(seen, (std::vector<long>{1, 2}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "rowset_reader.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
@@ -12,46 +13,53 @@ using namespace automation;
 
 namespace {
 
-// Rows of a persisted file, read from the file as they are asked for. Going
-// back to the start reads the file again, so no row is held in memory.
+// Rows of a persisted file, kept in memory since Open in their compact
+// form; each row's values are made when the row is read.
 class XmlRowStream : public RowStream {
 public:
-    XmlRowStream(QString path, std::vector<ColumnInfo> columns, long count)
-        : m_path(std::move(path)), m_columns(std::move(columns)), m_count(count)
+    XmlRowStream(QString path, std::vector<ColumnInfo> columns, std::vector<ValueCodec> codecs,
+                 std::shared_ptr<const RowTable> table)
+        : m_path(std::move(path)), m_columns(std::move(columns)), m_codecs(std::move(codecs)), m_table(std::move(table))
     {
     }
 
     const std::vector<ColumnInfo>& columns() const override { return m_columns; }
-    std::optional<long> count() override { return m_count; }
+    std::optional<long> count() override { return m_table->rowCount(); }
     bool canRewind() const override { return true; }
-    void rewind() override { m_reader.reset(); }
+    void rewind() override { m_next = 0; }
 
     bool next(Row& row) override
     {
-        if (!m_reader) {
-            m_reader = std::make_unique<RowsetReader>(m_path);
-            m_reader->readSchema();
-            if (!sameColumns(m_reader->columns()))
-                throw invalidRowsetError(m_path, QStringLiteral("the file's columns changed after it was opened"));
-        }
-        return m_reader->nextRow(row);
-    }
-
-private:
-    bool sameColumns(const std::vector<ColumnInfo>& other) const
-    {
-        if (other.size() != m_columns.size())
+        if (m_next >= m_table->rowCount())
             return false;
-        for (size_t i = 0; i < other.size(); ++i)
-            if (other[i].name != m_columns[i].name || other[i].type != m_columns[i].type)
-                return false;
+        const int columns = m_table->columnCount();
+        row.resize(static_cast<size_t>(columns));
+        QString problem;
+        for (int c = 0; c < columns; ++c) {
+            const auto text = m_table->value(m_next, c);
+            Variant& field = row[static_cast<size_t>(c)];
+            if (!text) {
+                field = Variant::null();
+                continue;
+            }
+            auto value = parseValue(m_codecs[static_cast<size_t>(c)], *text, problem);
+            if (!value)  // every value was checked at Open: only a fault of this reader gets here
+                throw invalidRowsetError(m_path, QStringLiteral("row %1: the value \"%2\" of the field \"%3\" %4")
+                                                     .arg(m_next + 1)
+                                                     .arg(QString::fromUtf8(*text), m_columns[static_cast<size_t>(c)].name,
+                                                          problem));
+            field = std::move(*value);
+        }
+        ++m_next;
         return true;
     }
 
+private:
     QString m_path;
     std::vector<ColumnInfo> m_columns;
-    long m_count;
-    std::unique_ptr<RowsetReader> m_reader;
+    std::vector<ValueCodec> m_codecs;
+    std::shared_ptr<const RowTable> m_table;
+    long m_next = 0;
 };
 
 // XML 1.0 cannot carry most control characters, not even as references.
@@ -81,21 +89,43 @@ RuntimeError writeError(const QString& path, const QString& detail)
 
 OpenedSource openFile(const QString& path)
 {
-    // A first pass checks the whole document and counts its rows, so that a
-    // broken file fails at Open and the count is known without keeping rows.
-    RowsetReader reader(path);
+    // The whole document is read and checked here, so that a broken file
+    // fails at Open, before anyone acts on its rows, and the count is known.
+    QFile file;
+    openRowsetFile(file, path);
+    RowsetReader reader(path, file);
     reader.readSchema();
-    reader.setCheckOnly(true);
-    long count = 0;
-    Row row;
-    while (reader.nextRow(row))
-        ++count;
-    reader.readToEnd();
+    const auto columnCount = static_cast<int>(reader.columns().size());
+    auto table = std::make_shared<RowTable>(columnCount);
+
+    bool scanned = false;
+    if (const auto plain = reader.plainData()) {
+        // Values are never longer than the text they came from; the space
+        // not written to is given back by squeeze.
+        table->text().reserve(static_cast<qsizetype>(std::max<qint64>(file.size() - plain->from, 0)));
+        qint64 at = plain->from;
+        const ReadMore read = [&file, &at](char* to, qint64 max) {
+            const qint64 n = readAt(file, at, to, max);
+            at += std::max<qint64>(n, 0);
+            return n;
+        };
+        scanned = scanRows(read, plain->syntax, *table);
+    }
+    if (!scanned) {
+        // The XML reader reads what the scanner does not, from where it
+        // stopped at the data section, and gives the precise error for a
+        // broken file.
+        *table = RowTable(columnCount);
+        while (reader.nextRow(*table)) {
+        }
+        reader.readToEnd();
+    }
+    table->squeeze();
 
     OpenedSource source;
     source.columns = reader.columns();
-    source.rows = [path, columns = source.columns, count] {
-        return std::make_unique<XmlRowStream>(path, columns, count);
+    source.rows = [path, columns = source.columns, codecs = reader.codecs(), table = std::shared_ptr<const RowTable>(table)] {
+        return std::make_unique<XmlRowStream>(path, columns, codecs, table);
     };
     return source;
 }

@@ -6,8 +6,9 @@
 
 namespace adodb::persisted {
 
-// Opens a saved recordset for reading: columns at once, rows streamed in
-// file order, count known. Raises a run-time error with a clear text for a
+// Opens a saved recordset for reading: the whole file is read and checked
+// here and its rows kept in memory, compactly, in file order; values are
+// made as rows are read. Raises a run-time error with a clear text for a
 // missing, malformed or truncated file.
 OpenedSource openFile(const QString& path);
 

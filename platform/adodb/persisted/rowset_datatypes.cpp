@@ -4,9 +4,11 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamWriter>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -239,17 +241,98 @@ QString shortestText(T v)
     return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
 }
 
+char* putDigits(char* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + width;
+}
+
+// yyyy-MM-ddTHH:mm:ss[.zzz], or a part of it; written by hand because every
+// date of every row comes through here when a file is saved.
 QString dateTimeText(const QDateTime& dt, bool withDate, bool withTime)
 {
-    QString out;
-    if (withDate)
-        out = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    if ((withDate && (date.year() < 1 || date.year() > 9999)) || (withTime && !time.isValid())) {
+        QString out;
+        if (withDate)
+            out = date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (withTime) {
+            if (withDate)
+                out += QLatin1Char('T');
+            out += time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        }
+        return out;
+    }
+    char buf[32];
+    char* p = buf;
+    if (withDate) {
+        p = putDigits(p, date.year(), 4);
+        *p++ = '-';
+        p = putDigits(p, date.month(), 2);
+        *p++ = '-';
+        p = putDigits(p, date.day(), 2);
+    }
     if (withTime) {
         if (withDate)
-            out += QLatin1Char('T');
-        out += dt.time().toString(dt.time().msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+            *p++ = 'T';
+        p = putDigits(p, time.hour(), 2);
+        *p++ = ':';
+        p = putDigits(p, time.minute(), 2);
+        *p++ = ':';
+        p = putDigits(p, time.second(), 2);
+        if (time.msec()) {
+            *p++ = '.';
+            p = putDigits(p, time.msec(), 3);
+        }
     }
-    return out;
+    return QString::fromLatin1(buf, p - buf);
+}
+
+bool isTextType(DataTypeEnum t)
+{
+    switch (t) {
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adVarWChar:
+    case adLongVarChar:
+    case adLongVarWChar:
+    case adGUID: return true;
+    default: return false;
+    }
+}
+
+// UTF-8 text as UTF-16, a leading U+FEFF kept (QString::fromUtf8 drops it
+// as a byte-order mark, but here it is part of a value).
+QString textOf(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
+// Calls f with UTF-8 text as UTF-16: short ASCII text (every number, date
+// and Boolean) is widened on the stack, anything else decoded.
+template <typename F>
+auto withUtf16(QByteArrayView utf8, F&& f)
+{
+    char16_t buf[64];
+    if (utf8.size() <= static_cast<qsizetype>(std::size(buf))) {
+        qsizetype i = 0;
+        for (; i < utf8.size(); ++i) {
+            const auto b = static_cast<uchar>(utf8[i]);
+            if (b >= 0x80)
+                break;
+            buf[i] = b;
+        }
+        if (i == utf8.size())
+            return f(QStringView(buf, utf8.size()));
+    }
+    const QString text = textOf(utf8);
+    return f(QStringView(text));
 }
 
 bool isNameStart(QChar c)
@@ -412,21 +495,31 @@ bool checkValue(const ValueCodec& codec, QStringView text, QString& problem)
     switch (codec.type) {
     case adNumeric:
     case adDecimal:
-        if (isDecimalText(text))
-            return true;
-        problem = QStringLiteral("is not a decimal number");
-        return false;
-    case adChar:
-    case adWChar:
-    case adVarChar:
-    case adVarWChar:
-    case adLongVarChar:
-    case adLongVarWChar:
-    case adGUID:
+        if (!isDecimalText(text)) {
+            problem = QStringLiteral("is not a decimal number");
+            return false;
+        }
+        // Only an exponent can take a well-formed decimal out of range.
+        if (text.contains(u'e', Qt::CaseInsensitive))
+            return parseValue(codec, text, problem).has_value();
         return true;
     default:
-        return parseValue(codec, text, problem).has_value();
+        return isTextType(codec.type) || parseValue(codec, text, problem).has_value();
     }
+}
+
+std::optional<Variant> parseValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem)
+{
+    if (isTextType(codec.type))
+        return Variant::fromString(textOf(utf8));
+    return withUtf16(utf8, [&](QStringView text) { return parseValue(codec, text, problem); });
+}
+
+bool checkValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem)
+{
+    if (isTextType(codec.type))
+        return true;
+    return withUtf16(utf8, [&](QStringView text) { return checkValue(codec, text, problem); });
 }
 
 QString formatValue(DataTypeEnum type, const Variant& value)

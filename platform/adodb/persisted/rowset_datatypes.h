@@ -5,6 +5,7 @@
 // attribute text of a z:row.
 #include "adodb/provider.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -43,6 +44,10 @@ std::optional<Variant> parseValue(const ValueCodec& codec, QStringView text, QSt
 
 // Whether parseValue would accept the text, without making the value.
 bool checkValue(const ValueCodec& codec, QStringView text, QString& problem);
+
+// The same for text held as UTF-8.
+std::optional<Variant> parseValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem);
+bool checkValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem);
 
 // The attribute text of a non-null value. Raises a run-time error when the
 // value does not convert to the column's type.

@@ -1,7 +1,9 @@
 #include "rowset_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+#include <unistd.h>
 
 namespace adodb::persisted {
 
@@ -35,13 +37,34 @@ RuntimeError invalidRowsetError(const QString& path, const QString& detail)
                         QStringLiteral("ADODB"));
 }
 
-RowsetReader::RowsetReader(const QString& path) : m_path(path), m_file(path)
+void openRowsetFile(QFile& file, const QString& path)
 {
-    if (path.isEmpty() || !m_file.open(QIODevice::ReadOnly))
+    file.setFileName(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw RuntimeError(errc::UnspecifiedError,
                            QStringLiteral("File could not be opened. (%1: %2)")
-                               .arg(path.isEmpty() ? QStringLiteral("no file name") : path, m_file.errorString()),
+                               .arg(path.isEmpty() ? QStringLiteral("no file name") : path, file.errorString()),
                            QStringLiteral("ADODB"));
+}
+
+qint64 readAt(QFile& file, qint64 offset, char* to, qint64 max)
+{
+    qint64 done = 0;
+    while (done < max) {
+        const ssize_t n = ::pread(file.handle(), to + done, static_cast<size_t>(max - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+RowsetReader::RowsetReader(const QString& path, QFile& file) : m_path(path), m_file(file)
+{
     m_xml.setDevice(&m_file);
     m_xml.setNamespaceProcessing(true);
 }
@@ -74,12 +97,24 @@ void RowsetReader::skipElement()
 
 void RowsetReader::readSchema()
 {
-    if (!m_xml.readNextStartElement()) {
+    // As readNextStartElement, noting the declared encoding and any DTD.
+    bool root = false;
+    while (!root && m_xml.readNext() != QXmlStreamReader::Invalid) {
+        if (m_xml.isStartDocument())
+            m_encoding = m_xml.documentEncoding().toString();
+        else if (m_xml.isDTD())
+            m_sawDtd = true;
+        else if (m_xml.isEndElement() || m_xml.isEndDocument())
+            break;
+        root = m_xml.isStartElement();
+    }
+    if (!root) {
         failOnXmlError();
         fail(QStringLiteral("the file holds no XML element"));
     }
     if (!m_xml.namespaceUri().isEmpty() || m_xml.name() != QLatin1String("xml"))
         fail(QStringLiteral("the document element is <%1>, not <xml>").arg(m_xml.qualifiedName()));
+    m_rootNamespaces = m_xml.namespaceDeclarations();
 
     while (m_xml.readNextStartElement()) {
         if (isElement(kSchemaNs, QLatin1String("Schema"))) {
@@ -97,6 +132,9 @@ void RowsetReader::readSchema()
         } else if (isElement(kRowsetNs, QLatin1String("data"))) {
             if (!m_haveSchema)
                 fail(QStringLiteral("the data section comes before any schema"));
+            m_dataNamespaces = m_xml.namespaceDeclarations();
+            m_dataTag = m_xml.qualifiedName().toString();
+            m_dataOffset = m_xml.characterOffset();
             return;
         } else {
             skipElement();
@@ -218,7 +256,53 @@ void RowsetReader::readAttributeType()
     m_numbers.push_back(number);
 }
 
-bool RowsetReader::nextRow(Row& row)
+std::optional<RowsetReader::PlainData> RowsetReader::plainData()
+{
+    if (m_sawDtd || m_dataOffset < 0 || !isPlainName(m_rowElement) ||
+        !(m_encoding.isEmpty() || m_encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0))
+        return std::nullopt;
+    // The bytes before the rows: a byte-order mark and at most three bytes
+    // of UTF-8 for each UTF-16 unit the XML reader counted.
+    QByteArray head(static_cast<qsizetype>(std::min<qint64>(3 + 3 * m_dataOffset, 64 * 1024 * 1024)), Qt::Uninitialized);
+    const qint64 got = readAt(m_file, 0, head.data(), head.size());
+    if (got < 0)
+        return std::nullopt;
+    head.truncate(static_cast<qsizetype>(got));
+    // Without a byte-order mark, a document in UTF-16 or UTF-32 starts with a zero byte.
+    const QByteArrayView start = QByteArrayView(head).first(std::min<qsizetype>(head.size(), 4));
+    if (start.contains('\0') || start.startsWith("\xFE\xFF") || start.startsWith("\xFF\xFE"))
+        return std::nullopt;
+    const qsizetype from = utf8Offset(head, m_dataOffset);
+    if (from < 2 || head[from - 1] != '>' || head[from - 2] == '/')
+        return std::nullopt;  // an empty <rs:data/> is left to the XML reader
+
+    // The prefix of the row namespace, as declared on the data section or
+    // on the document element (and not declared again on the data section).
+    std::optional<QString> rowPrefix;
+    for (const QXmlStreamNamespaceDeclaration& d : m_dataNamespaces)
+        if (!rowPrefix && d.namespaceUri() == kRowNs)
+            rowPrefix = d.prefix().toString();
+    for (const QXmlStreamNamespaceDeclaration& d : m_rootNamespaces) {
+        const bool shadowed = std::any_of(m_dataNamespaces.begin(), m_dataNamespaces.end(),
+                                          [&](const QXmlStreamNamespaceDeclaration& inner) { return inner.prefix() == d.prefix(); });
+        if (!rowPrefix && !shadowed && d.namespaceUri() == kRowNs)
+            rowPrefix = d.prefix().toString();
+    }
+    if (!rowPrefix)
+        return std::nullopt;
+
+    PlainData plain;
+    plain.from = from;
+    plain.syntax.rootTag = "xml";
+    plain.syntax.dataTag = m_dataTag.toUtf8();
+    plain.syntax.rowTag = (rowPrefix->isEmpty() ? m_rowElement : *rowPrefix + QLatin1Char(':') + m_rowElement).toUtf8();
+    for (const QString& name : m_attributeNames)
+        plain.syntax.attributeNames.push_back(isPlainName(name) ? name.toUtf8() : QByteArray());
+    plain.syntax.codecs = m_codecs;
+    return plain;
+}
+
+bool RowsetReader::nextRow(RowTable& table)
 {
     while (!m_dataDone) {
         const auto token = m_xml.readNext();
@@ -226,7 +310,7 @@ bool RowsetReader::nextRow(Row& row)
         switch (token) {
         case QXmlStreamReader::StartElement:
             if (m_xml.namespaceUri() == kRowNs && m_xml.name() == m_rowElement) {
-                fillRow(row);
+                fillRow(table);
                 skipElement();  // nested child rows of a shaped rowset are not fields
                 return true;
             }
@@ -254,46 +338,37 @@ void RowsetReader::failOnValue(const QXmlStreamAttribute& a, int index, const QS
              .arg(shortened(a.value()), m_columns[static_cast<size_t>(index)].name, problem));
 }
 
-void RowsetReader::fillRow(Row& row)
+void RowsetReader::fillRow(RowTable& table)
 {
-    if (row.size() != m_columns.size() || !m_checkOnly)
-        row.assign(m_columns.size(), Variant::null());
+    table.beginRow();
     const QXmlStreamAttributes attrs = m_xml.attributes();
     size_t expected = 0;
+    QString problem;
     for (const QXmlStreamAttribute& a : attrs) {
         if (!a.namespaceUri().isEmpty())
             continue;
         // Attributes usually come in column order: try the next column first.
         int index = -1;
         const QStringView name = a.name();
-        for (size_t i = expected; i < std::min(expected + 4, m_attributeNames.size()); ++i)
-            if (m_attributeNames[i] == name) {
-                index = static_cast<int>(i);
-                break;
-            }
-        if (index < 0)
+        if (expected < m_attributeNames.size() && m_attributeNames[expected] == name)
+            index = static_cast<int>(expected);
+        else
             index = m_byAttribute.value(name.toString(), -1);
         if (index < 0)
             continue;  // a field the schema does not describe is ignored, as ADO does
         expected = static_cast<size_t>(index) + 1;
-        QString problem;
-        const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
-        if (m_checkOnly) {
-            if (!checkValue(codec, a.value(), problem))
-                failOnValue(a, index, problem);
-            continue;
-        }
-        auto value = parseValue(codec, a.value(), problem);
-        if (!value)
+        if (!checkValue(m_codecs[static_cast<size_t>(index)], a.value(), problem))
             failOnValue(a, index, problem);
-        row[static_cast<size_t>(index)] = std::move(*value);
+        table.addValue(index, a.value().toUtf8());
     }
+    if (!table.endRow())
+        fail(QStringLiteral("the row holds more text than can be kept in memory"));
 }
 
 void RowsetReader::readToEnd()
 {
-    Row row;
-    while (nextRow(row)) {
+    RowTable rest(static_cast<int>(m_columns.size()));
+    while (nextRow(rest)) {
     }
     while (!m_xml.atEnd()) {
         m_xml.readNext();

@@ -1,9 +1,11 @@
 #pragma once
-// One forward pass over a persisted-XML rowset file: the schema first, then
-// the rows of the data section one at a time. Every fault (a file that will
-// not open, bad XML, a missing schema, a value that does not fit its column)
-// raises a run-time error naming the file and, for content, the line and
+// One forward pass over a persisted-XML rowset document with the XML stream
+// reader: the schema first, then the rows of the data section one at a
+// time. Every fault (bad XML, a missing schema, a value that does not fit
+// its column) raises a run-time error naming the file, the line and the
 // column.
+#include "row_scanner.h"
+#include "row_table.h"
 #include "rowset_datatypes.h"
 
 #include <QFile>
@@ -12,22 +14,39 @@
 
 namespace adodb::persisted {
 
+// Opens a rowset file for reading; raises 0x80004005 when it cannot be opened.
+void openRowsetFile(QFile& file, const QString& path);
+
+// Reads up to `max` bytes at `offset` of an open file without moving its
+// position; how many, 0 past the end, -1 on a read error.
+qint64 readAt(QFile& file, qint64 offset, char* to, qint64 max);
+
 class RowsetReader {
 public:
-    // Opens the file; raises 0x80004005 when it cannot be opened.
-    explicit RowsetReader(const QString& path);
+    // Reads the open file `file`, named `path` in errors.
+    RowsetReader(const QString& path, QFile& file);
 
     // Reads the schema and stops at the start of the data section.
     void readSchema();
     const std::vector<ColumnInfo>& columns() const { return m_columns; }
+    const std::vector<ValueCodec>& codecs() const { return m_codecs; }
 
-    // The next row of the data section; false after its last row. Rows inside
+    // Where the rows begin and how they are written, when the rest of the
+    // document may be read by scanRows: a UTF-8 document without a DTD
+    // whose row element and attribute names it can match. Only right after
+    // readSchema; reads the file's bytes before the rows again, leaving the
+    // XML reader where it is.
+    struct PlainData {
+        RowSyntax syntax;
+        qint64 from = 0;  // byte offset just after the data section's start tag
+    };
+    std::optional<PlainData> plainData();
+
+    // Adds the next row of the data section to `table`, each value checked
+    // against its column's type; false after its last row. Rows inside
     // rs:insert and rs:update count as rows; deleted rows and the original
     // values of updated rows do not.
-    bool nextRow(Row& row);
-
-    // Rows read from now on are only checked: nextRow leaves their values Null.
-    void setCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
+    bool nextRow(RowTable& table);
 
     // Reads on after the data section to the end of the document, so that a
     // truncated or broken tail is found too.
@@ -40,11 +59,11 @@ private:
     void readElementType();
     void readAttributeType();
     void skipElement();
-    void fillRow(Row& row);
+    void fillRow(RowTable& table);
     [[noreturn]] void failOnValue(const QXmlStreamAttribute& a, int index, const QString& problem) const;
 
     QString m_path;
-    QFile m_file;
+    QFile& m_file;
     QXmlStreamReader m_xml;
     std::vector<ColumnInfo> m_columns;
     std::vector<ValueCodec> m_codecs;
@@ -54,7 +73,14 @@ private:
     QString m_rowElement = QStringLiteral("row");
     bool m_haveSchema = false;
     bool m_dataDone = false;
-    bool m_checkOnly = false;
+
+    // What plainData needs, noted while the schema is read.
+    QString m_encoding;
+    bool m_sawDtd = false;
+    QXmlStreamNamespaceDeclarations m_rootNamespaces;
+    QXmlStreamNamespaceDeclarations m_dataNamespaces;
+    QString m_dataTag;
+    qint64 m_dataOffset = -1;  // characters before the rows
 };
 
 // The error raised for a file that is not a readable rowset.

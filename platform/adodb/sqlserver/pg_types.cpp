@@ -106,20 +106,45 @@ void splitDate(Date d, qint64& days, qint64& ms)
     }
 }
 
-void appendDate(qint64 days, QByteArray& out)
+// Dates and times are written by hand, not with snprintf: a table load
+// formats one per row and field.
+char* putDigits(char* to, qint64 value, int width)
 {
-    const QDate date = QDate::fromJulianDay(kEpochJulianDay + days);
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year(), date.month(), date.day());
-    out.append(buf, n);
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        to[i] = static_cast<char>('0' + value % 10);
+    return to + width;
 }
 
+void appendDate(qint64 days, QByteArray& out)
+{
+    int year, month, day;
+    QDate::fromJulianDay(kEpochJulianDay + days).getDate(&year, &month, &day);
+    char buf[32];
+    if (year < 0 || year > 9999) {
+        const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+        out.append(buf, n);
+        return;
+    }
+    char* p = putDigits(buf, year, 4);
+    *p++ = '-';
+    p = putDigits(p, month, 2);
+    *p++ = '-';
+    p = putDigits(p, day, 2);
+    out.append(buf, p - buf);
+}
+
+// `ms` is a time of day, 0 to 86,399,999.
 void appendTime(qint64 ms, QByteArray& out)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
-                                ms / 1000 % 60, ms % 1000);
-    out.append(buf, n);
+    char buf[16];
+    char* p = putDigits(buf, ms / 3600000, 2);
+    *p++ = ':';
+    p = putDigits(p, ms / 60000 % 60, 2);
+    *p++ = ':';
+    p = putDigits(p, ms / 1000 % 60, 2);
+    *p++ = '.';
+    p = putDigits(p, ms % 1000, 3);
+    out.append(buf, p - buf);
 }
 
 QByteArray floatText(double v, int digits)
