@@ -98,28 +98,9 @@ OpenedSource openFile(const QString& path)
     const auto columnCount = static_cast<int>(reader.columns().size());
     auto table = std::make_shared<RowTable>(columnCount);
 
-    bool scanned = false;
-    if (const auto plain = reader.plainData()) {
-        // Values are never longer than the text they came from; the space
-        // not written to is given back by squeeze.
-        table->text().reserve(static_cast<qsizetype>(std::max<qint64>(file.size() - plain->from, 0)));
-        qint64 at = plain->from;
-        const ReadMore read = [&file, &at](char* to, qint64 max) {
-            const qint64 n = readAt(file, at, to, max);
-            at += std::max<qint64>(n, 0);
-            return n;
-        };
-        scanned = scanRows(read, plain->syntax, *table);
+    while (reader.nextRow(*table)) {
     }
-    if (!scanned) {
-        // The XML reader reads what the scanner does not, from where it
-        // stopped at the data section, and gives the precise error for a
-        // broken file.
-        *table = RowTable(columnCount);
-        while (reader.nextRow(*table)) {
-        }
-        reader.readToEnd();
-    }
+    reader.readToEnd();
     table->squeeze();
 
     OpenedSource source;

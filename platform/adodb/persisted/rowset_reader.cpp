@@ -47,22 +47,6 @@ void openRowsetFile(QFile& file, const QString& path)
                            QStringLiteral("ADODB"));
 }
 
-qint64 readAt(QFile& file, qint64 offset, char* to, qint64 max)
-{
-    qint64 done = 0;
-    while (done < max) {
-        const ssize_t n = ::pread(file.handle(), to + done, static_cast<size_t>(max - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
 RowsetReader::RowsetReader(const QString& path, QFile& file) : m_path(path), m_file(file)
 {
     m_xml.setDevice(&m_file);
@@ -97,14 +81,9 @@ void RowsetReader::skipElement()
 
 void RowsetReader::readSchema()
 {
-    // As readNextStartElement, noting the declared encoding and any DTD.
     bool root = false;
     while (!root && m_xml.readNext() != QXmlStreamReader::Invalid) {
-        if (m_xml.isStartDocument())
-            m_encoding = m_xml.documentEncoding().toString();
-        else if (m_xml.isDTD())
-            m_sawDtd = true;
-        else if (m_xml.isEndElement() || m_xml.isEndDocument())
+        if (m_xml.isEndElement() || m_xml.isEndDocument())
             break;
         root = m_xml.isStartElement();
     }
@@ -114,7 +93,6 @@ void RowsetReader::readSchema()
     }
     if (!m_xml.namespaceUri().isEmpty() || m_xml.name() != QLatin1String("xml"))
         fail(QStringLiteral("the document element is <%1>, not <xml>").arg(m_xml.qualifiedName()));
-    m_rootNamespaces = m_xml.namespaceDeclarations();
 
     while (m_xml.readNextStartElement()) {
         if (isElement(kSchemaNs, QLatin1String("Schema"))) {
@@ -132,9 +110,6 @@ void RowsetReader::readSchema()
         } else if (isElement(kRowsetNs, QLatin1String("data"))) {
             if (!m_haveSchema)
                 fail(QStringLiteral("the data section comes before any schema"));
-            m_dataNamespaces = m_xml.namespaceDeclarations();
-            m_dataTag = m_xml.qualifiedName().toString();
-            m_dataOffset = m_xml.characterOffset();
             return;
         } else {
             skipElement();
@@ -254,52 +229,6 @@ void RowsetReader::readAttributeType()
                                                                           Qt::CaseInsensitive) == 0});
     m_attributeNames.push_back(attributeName);
     m_numbers.push_back(number);
-}
-
-std::optional<RowsetReader::PlainData> RowsetReader::plainData()
-{
-    if (m_sawDtd || m_dataOffset < 0 || !isPlainName(m_rowElement) ||
-        !(m_encoding.isEmpty() || m_encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0))
-        return std::nullopt;
-    // The bytes before the rows: a byte-order mark and at most three bytes
-    // of UTF-8 for each UTF-16 unit the XML reader counted.
-    QByteArray head(static_cast<qsizetype>(std::min<qint64>(3 + 3 * m_dataOffset, 64 * 1024 * 1024)), Qt::Uninitialized);
-    const qint64 got = readAt(m_file, 0, head.data(), head.size());
-    if (got < 0)
-        return std::nullopt;
-    head.truncate(static_cast<qsizetype>(got));
-    // Without a byte-order mark, a document in UTF-16 or UTF-32 starts with a zero byte.
-    const QByteArrayView start = QByteArrayView(head).first(std::min<qsizetype>(head.size(), 4));
-    if (start.contains('\0') || start.startsWith("\xFE\xFF") || start.startsWith("\xFF\xFE"))
-        return std::nullopt;
-    const qsizetype from = utf8Offset(head, m_dataOffset);
-    if (from < 2 || head[from - 1] != '>' || head[from - 2] == '/')
-        return std::nullopt;  // an empty <rs:data/> is left to the XML reader
-
-    // The prefix of the row namespace, as declared on the data section or
-    // on the document element (and not declared again on the data section).
-    std::optional<QString> rowPrefix;
-    for (const QXmlStreamNamespaceDeclaration& d : m_dataNamespaces)
-        if (!rowPrefix && d.namespaceUri() == kRowNs)
-            rowPrefix = d.prefix().toString();
-    for (const QXmlStreamNamespaceDeclaration& d : m_rootNamespaces) {
-        const bool shadowed = std::any_of(m_dataNamespaces.begin(), m_dataNamespaces.end(),
-                                          [&](const QXmlStreamNamespaceDeclaration& inner) { return inner.prefix() == d.prefix(); });
-        if (!rowPrefix && !shadowed && d.namespaceUri() == kRowNs)
-            rowPrefix = d.prefix().toString();
-    }
-    if (!rowPrefix)
-        return std::nullopt;
-
-    PlainData plain;
-    plain.from = from;
-    plain.syntax.rootTag = "xml";
-    plain.syntax.dataTag = m_dataTag.toUtf8();
-    plain.syntax.rowTag = (rowPrefix->isEmpty() ? m_rowElement : *rowPrefix + QLatin1Char(':') + m_rowElement).toUtf8();
-    for (const QString& name : m_attributeNames)
-        plain.syntax.attributeNames.push_back(isPlainName(name) ? name.toUtf8() : QByteArray());
-    plain.syntax.codecs = m_codecs;
-    return plain;
 }
 
 bool RowsetReader::nextRow(RowTable& table)

@@ -4,7 +4,6 @@
 // time. Every fault (bad XML, a missing schema, a value that does not fit
 // its column) raises a run-time error naming the file, the line and the
 // column.
-#include "row_scanner.h"
 #include "row_table.h"
 #include "rowset_datatypes.h"
 
@@ -17,10 +16,6 @@ namespace adodb::persisted {
 // Opens a rowset file for reading; raises 0x80004005 when it cannot be opened.
 void openRowsetFile(QFile& file, const QString& path);
 
-// Reads up to `max` bytes at `offset` of an open file without moving its
-// position; how many, 0 past the end, -1 on a read error.
-qint64 readAt(QFile& file, qint64 offset, char* to, qint64 max);
-
 class RowsetReader {
 public:
     // Reads the open file `file`, named `path` in errors.
@@ -30,17 +25,6 @@ public:
     void readSchema();
     const std::vector<ColumnInfo>& columns() const { return m_columns; }
     const std::vector<ValueCodec>& codecs() const { return m_codecs; }
-
-    // Where the rows begin and how they are written, when the rest of the
-    // document may be read by scanRows: a UTF-8 document without a DTD
-    // whose row element and attribute names it can match. Only right after
-    // readSchema; reads the file's bytes before the rows again, leaving the
-    // XML reader where it is.
-    struct PlainData {
-        RowSyntax syntax;
-        qint64 from = 0;  // byte offset just after the data section's start tag
-    };
-    std::optional<PlainData> plainData();
 
     // Adds the next row of the data section to `table`, each value checked
     // against its column's type; false after its last row. Rows inside
@@ -74,13 +58,6 @@ private:
     bool m_haveSchema = false;
     bool m_dataDone = false;
 
-    // What plainData needs, noted while the schema is read.
-    QString m_encoding;
-    bool m_sawDtd = false;
-    QXmlStreamNamespaceDeclarations m_rootNamespaces;
-    QXmlStreamNamespaceDeclarations m_dataNamespaces;
-    QString m_dataTag;
-    qint64 m_dataOffset = -1;  // characters before the rows
 };
 
 // The error raised for a file that is not a readable rowset.

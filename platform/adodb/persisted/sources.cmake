@@ -3,6 +3,5 @@ target_sources(adodb PRIVATE
     persisted/rowset_datatypes.cpp
     persisted/rowset_reader.cpp
     persisted/row_table.cpp
-    persisted/row_scanner.cpp
     persisted/persisted_xml.cpp
 )

@@ -164,7 +164,7 @@ void expectSameAsXmlReader(const QString& path, const QByteArray& doc, bool sche
 
 namespace {
 
-TEST(ScanRows, PlainDocumentsReadAsTheXmlReaderReadsThem)
+TEST(AgreesWithXmlReader, PlainDocumentsReadAsTheXmlReaderReadsThem)
 {
     rowset_test::Folder folder;
     const QByteArray plain = plainDocument();
@@ -181,7 +181,7 @@ TEST(ScanRows, PlainDocumentsReadAsTheXmlReaderReadsThem)
     }
 }
 
-TEST(ScanRows, AlteredDocumentsReadOrFailAsTheXmlReaderDoes)
+TEST(AgreesWithXmlReader, AlteredDocumentsReadOrFailAsTheXmlReaderDoes)
 {
     rowset_test::Folder folder;
     const QByteArray plain = plainDocument();
@@ -222,7 +222,7 @@ TEST(ScanRows, AlteredDocumentsReadOrFailAsTheXmlReaderDoes)
     }
 }
 
-TEST(ScanRows, RowsAndValuesLongerThanOneReadArriveWhole)
+TEST(AgreesWithXmlReader, RowsAndValuesLongerThanOneReadArriveWhole)
 {
     rowset_test::Folder folder;
     ColumnInfo n;
