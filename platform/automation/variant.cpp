@@ -255,16 +255,77 @@ Date dateFromDateTime(const QDateTime& dt)
     return Date{days >= 0 ? days + frac : days - frac};
 }
 
-QDateTime dateTimeFromDate(Date d)
+namespace {
+
+// The day and the time of day (ms) of a serial, rounded to the millisecond.
+void splitSerial(Date d, int64_t& days, int64_t& ms)
 {
     const double day = std::trunc(d.serial);
-    int64_t ms = std::llround(std::fabs(d.serial - day) * kMsPerDay);
-    int64_t days = static_cast<int64_t>(day);
+    ms = std::llround(std::fabs(d.serial - day) * kMsPerDay);
+    days = static_cast<int64_t>(day);
     if (ms >= kMsPerDay) {  // rounding reached midnight
         ms -= kMsPerDay;
         days += d.serial >= 0 ? 1 : -1;
     }
+}
+
+char* putDigits(char* to, int64_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        to[i] = static_cast<char>('0' + value % 10);
+    return to + width;
+}
+
+}  // namespace
+
+QDateTime dateTimeFromDate(Date d)
+{
+    int64_t days = 0;
+    int64_t ms = 0;
+    splitSerial(d, days, ms);
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+}
+
+void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out)
+{
+    int64_t days = 0;
+    int64_t ms = 0;
+    splitSerial(d, days, ms);
+    char buf[48];
+    char* p = buf;
+    if (parts != DateParts::Time) {
+        const QDate date = kEpoch.addDays(days);
+        if (date.year() < 1 || date.year() > 9999) {
+            out += date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        } else {
+            p = putDigits(p, date.year(), 4);
+            *p++ = '-';
+            p = putDigits(p, date.month(), 2);
+            *p++ = '-';
+            p = putDigits(p, date.day(), 2);
+        }
+        if (parts == DateParts::DateTime)
+            *p++ = separator;
+    }
+    if (parts != DateParts::Date) {
+        p = putDigits(p, ms / 3600000, 2);
+        *p++ = ':';
+        p = putDigits(p, ms / 60000 % 60, 2);
+        *p++ = ':';
+        p = putDigits(p, ms / 1000 % 60, 2);
+        if (alwaysMilliseconds || ms % 1000) {
+            *p++ = '.';
+            p = putDigits(p, ms % 1000, 3);
+        }
+    }
+    out.append(buf, p - buf);
+}
+
+QString isoDateText(Date d, DateParts parts, char separator, bool alwaysMilliseconds)
+{
+    QByteArray text;
+    appendIsoDate(d, parts, separator, alwaysMilliseconds, text);
+    return QString::fromLatin1(text);
 }
 
 Variant Variant::null()
@@ -366,15 +427,11 @@ QString Variant::toString() const
     case VarType::String: return std::get<QString>(m_value);
     case VarType::Date: {
         const Date d = std::get<Date>(m_value);
-        const QDateTime dt = dateTimeFromDate(d);
-        const bool hasTime = dt.time().msecsSinceStartOfDay() != 0;
+        const bool hasTime = dateTimeFromDate(d).time().msecsSinceStartOfDay() != 0;
         const bool hasDate = std::trunc(d.serial) != 0;
-        const QString timeFmt = dt.time().msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss");
         if (!hasDate && hasTime)
-            return dt.time().toString(timeFmt);
-        if (!hasTime)
-            return dt.date().toString(Qt::ISODate);
-        return dt.date().toString(Qt::ISODate) + QLatin1Char(' ') + dt.time().toString(timeFmt);
+            return isoDateText(d, DateParts::Time);
+        return isoDateText(d, hasTime ? DateParts::DateTime : DateParts::Date);
     }
     case VarType::ByteArray: {
         const QByteArray& b = std::get<QByteArray>(m_value);

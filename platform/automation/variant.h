@@ -110,6 +110,13 @@ private:
 Date dateFromDateTime(const QDateTime& dt);
 QDateTime dateTimeFromDate(Date d);
 
+// ISO text of a date serial: "yyyy-MM-dd", "HH:mm:ss[.zzz]", or both joined
+// by `separator`; milliseconds when they are not zero, or always with
+// `alwaysMilliseconds`. Written by hand: data loads format one per row.
+enum class DateParts { Date, Time, DateTime };
+void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out);
+QString isoDateText(Date d, DateParts parts, char separator = ' ', bool alwaysMilliseconds = false);
+
 // Narrowing as VB checks it: raises error 6 "Overflow" outside the range.
 int16_t checkedInteger(int64_t v);
 int32_t checkedLong(int64_t v);

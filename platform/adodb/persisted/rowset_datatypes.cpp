@@ -241,55 +241,6 @@ QString shortestText(T v)
     return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
 }
 
-char* putDigits(char* out, int value, int width)
-{
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
-    return out + width;
-}
-
-// yyyy-MM-ddTHH:mm:ss[.zzz], or a part of it; written by hand because every
-// date of every row comes through here when a file is saved.
-QString dateTimeText(const QDateTime& dt, bool withDate, bool withTime)
-{
-    const QDate date = dt.date();
-    const QTime time = dt.time();
-    if ((withDate && (date.year() < 1 || date.year() > 9999)) || (withTime && !time.isValid())) {
-        QString out;
-        if (withDate)
-            out = date.toString(QStringLiteral("yyyy-MM-dd"));
-        if (withTime) {
-            if (withDate)
-                out += QLatin1Char('T');
-            out += time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-        }
-        return out;
-    }
-    char buf[32];
-    char* p = buf;
-    if (withDate) {
-        p = putDigits(p, date.year(), 4);
-        *p++ = '-';
-        p = putDigits(p, date.month(), 2);
-        *p++ = '-';
-        p = putDigits(p, date.day(), 2);
-    }
-    if (withTime) {
-        if (withDate)
-            *p++ = 'T';
-        p = putDigits(p, time.hour(), 2);
-        *p++ = ':';
-        p = putDigits(p, time.minute(), 2);
-        *p++ = ':';
-        p = putDigits(p, time.second(), 2);
-        if (time.msec()) {
-            *p++ = '.';
-            p = putDigits(p, time.msec(), 3);
-        }
-    }
-    return QString::fromLatin1(buf, p - buf);
-}
-
 bool isTextType(DataTypeEnum t)
 {
     switch (t) {
@@ -549,9 +500,9 @@ QString formatValue(DataTypeEnum type, const Variant& value)
     case adDecimal: return value.toDecimal().text;
     case adBoolean: return value.toBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     case adDate:
-    case adDBTimeStamp: return dateTimeText(dateTimeFromDate(value.toDate()), true, true);
-    case adDBDate: return dateTimeText(dateTimeFromDate(value.toDate()), true, false);
-    case adDBTime: return dateTimeText(dateTimeFromDate(value.toDate()), false, true);
+    case adDBTimeStamp: return isoDateText(value.toDate(), DateParts::DateTime, 'T');
+    case adDBDate: return isoDateText(value.toDate(), DateParts::Date);
+    case adDBTime: return isoDateText(value.toDate(), DateParts::Time);
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: return QString::fromLatin1(value.toBytes().toHex());

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace adodb::sqlserver {
 
@@ -93,58 +92,6 @@ Variant dateValue(qint64 days, double ms)
 {
     const double frac = ms / kMsPerDay;
     return Variant::fromDate(Date{days >= 0 ? days + frac : days - frac});
-}
-
-void splitDate(Date d, qint64& days, qint64& ms)
-{
-    const double day = std::trunc(d.serial);
-    ms = std::llround(std::fabs(d.serial - day) * kMsPerDay);
-    days = static_cast<qint64>(day);
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        days += d.serial >= 0 ? 1 : -1;
-    }
-}
-
-// Dates and times are written by hand, not with snprintf: a table load
-// formats one per row and field.
-char* putDigits(char* to, qint64 value, int width)
-{
-    for (int i = width - 1; i >= 0; --i, value /= 10)
-        to[i] = static_cast<char>('0' + value % 10);
-    return to + width;
-}
-
-void appendDate(qint64 days, QByteArray& out)
-{
-    int year, month, day;
-    QDate::fromJulianDay(kEpochJulianDay + days).getDate(&year, &month, &day);
-    char buf[32];
-    if (year < 0 || year > 9999) {
-        const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
-        out.append(buf, n);
-        return;
-    }
-    char* p = putDigits(buf, year, 4);
-    *p++ = '-';
-    p = putDigits(p, month, 2);
-    *p++ = '-';
-    p = putDigits(p, day, 2);
-    out.append(buf, p - buf);
-}
-
-// `ms` is a time of day, 0 to 86,399,999.
-void appendTime(qint64 ms, QByteArray& out)
-{
-    char buf[16];
-    char* p = putDigits(buf, ms / 3600000, 2);
-    *p++ = ':';
-    p = putDigits(p, ms / 60000 % 60, 2);
-    *p++ = ':';
-    p = putDigits(p, ms / 1000 % 60, 2);
-    *p++ = '.';
-    p = putDigits(p, ms % 1000, 3);
-    out.append(buf, p - buf);
 }
 
 QByteArray floatText(double v, int digits)
@@ -321,17 +268,10 @@ bool valueToText(Oid type, const Variant& value, QByteArray& out)
         return true;
     case oid::Money: out = Variant::fromCurrency(value.toCurrency()).toString().toLatin1(); return true;
     case oid::Date: case oid::Time: case oid::TimeTz: case oid::Timestamp: case oid::TimestampTz: {
-        qint64 days, ms;
-        splitDate(value.toDate(), days, ms);
-        if (type == oid::Date) {
-            appendDate(days, out);
-        } else if (type == oid::Time || type == oid::TimeTz) {
-            appendTime(ms, out);
-        } else {
-            appendDate(days, out);
-            out += ' ';
-            appendTime(ms, out);
-        }
+        const automation::DateParts parts = type == oid::Date ? automation::DateParts::Date
+                                            : type == oid::Time || type == oid::TimeTz ? automation::DateParts::Time
+                                                                                       : automation::DateParts::DateTime;
+        automation::appendIsoDate(value.toDate(), parts, ' ', true, out);
         return true;
     }
     case oid::Bytea: out = "\\x" + value.toBytes().toHex(); return true;
