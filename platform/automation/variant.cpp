@@ -213,6 +213,12 @@ std::optional<QDateTime> parseDateText(const QString& input)
 
 }  // namespace
 
+bool isDecimalText(QStringView text)
+{
+    DecimalParts parts;
+    return splitDecimal(text, parts) && !(parts.intPart.isEmpty() && parts.fracPart.isEmpty());
+}
+
 QString vbErrorText(int32_t number)
 {
     switch (number) {

@@ -117,6 +117,10 @@ enum class DateParts { Date, Time, DateTime };
 void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out);
 QString isoDateText(Date d, DateParts parts, char separator = ' ', bool alwaysMilliseconds = false);
 
+// True for "[+-]digits[.digits][(e|E)[+-]digits]" with a digit before the
+// exponent (no blanks): the texts Variant::fromDecimal reads exactly.
+bool isDecimalText(QStringView text);
+
 // Narrowing as VB checks it: raises error 6 "Overflow" outside the range.
 int16_t checkedInteger(int64_t v);
 int32_t checkedLong(int64_t v);

@@ -186,27 +186,6 @@ std::optional<QTime> parseTime(QStringView text)
     return time.addMSecs(std::min(ms, 999));
 }
 
-// [+-]digits[.digits][e[+-]digits], with at least one digit before the exponent.
-bool isDecimalText(QStringView text)
-{
-    Scanner s(text);
-    if (!s.take(u'-'))
-        s.take(u'+');
-    const bool whole = !s.run().isEmpty();
-    bool fraction = false;
-    if (s.take(u'.'))
-        fraction = !s.run().isEmpty();
-    if (!whole && !fraction)
-        return false;
-    if (s.take(u'e') || s.take(u'E')) {
-        if (!s.take(u'-'))
-            s.take(u'+');
-        if (s.run().isEmpty())
-            return false;
-    }
-    return s.atEnd();
-}
-
 std::optional<QByteArray> parseHex(QStringView text)
 {
     const QStringView t = text.trimmed();
