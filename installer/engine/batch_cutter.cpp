@@ -2,17 +2,6 @@
 
 namespace dunvale::script {
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 QString replaceDatabase(const QString& scriptText, const QString& database)
 {
     QString out = scriptText;
@@ -27,7 +16,7 @@ QStringList cutBatches(const QString& scriptText)
 
 bool isRunnable(const QString& batch)
 {
-    return !trimBlanks(batch).isEmpty();
+    return !automation::vbTrim(batch).isEmpty();
 }
 
 }  // namespace dunvale::script

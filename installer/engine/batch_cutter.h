@@ -1,6 +1,8 @@
 #pragma once
 // How the script runner turns a script's text into batches: the database
 // placeholder, the cut on "GO" followed by CR LF, and VB's blank trimming.
+#include "automation/vb_strings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,10 +11,6 @@ namespace dunvale::script {
 // The four characters that end a batch. Case-sensitive and not bound to the
 // start of a line: an identifier ending in "GO" at a line end cuts too.
 inline constexpr char16_t kBatchSeparator[] = u"GO\r\n";
-
-// VB's Trim: removes leading and trailing blanks (U+0020) only; line ends
-// and tabs stay.
-QString trimBlanks(const QString& text);
 
 // Every "@DB@" replaced, case-sensitively, by the database name.
 QString replaceDatabase(const QString& scriptText, const QString& database);

@@ -84,7 +84,7 @@ QString GetServerList(ServerListSink& combo)
         return QStringLiteral("GetServerList : Operazione riuscita");
     } catch (const RuntimeError& e) {
         return QStringLiteral("GetServerList - Errore : n° ") + QString::number(e.number()) + QLatin1Char(' ')
-            + script::trimBlanks(e.description());
+            + automation::vbTrim(e.description());
     }
 }
 

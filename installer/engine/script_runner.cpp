@@ -128,7 +128,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         if (!fatal && script::isRunnable(batch)) {
             WriteLog(script::logHead(batch), 2);
             step([&] {
-                conn.Execute(script::trimBlanks(batch), adodb::adOptionUnspecified);
+                conn.Execute(automation::vbTrim(batch), adodb::adOptionUnspecified);
                 WriteLog(QStringLiteral("OPERAZIONE RIUSCITA"), 2);
             });
         }

@@ -1,6 +1,6 @@
 #include "drop_database.h"
 
-#include "vb_text.h"
+#include "automation/vb_strings.h"
 
 namespace dunvale {
 
@@ -13,7 +13,7 @@ QString quoteIdentifier(const QString& name)
 
 QString dropDatabaseStatement(const QString& database)
 {
-    return QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(vbTrim(database));
+    return QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(automation::vbTrim(database));
 }
 
 }  // namespace dunvale

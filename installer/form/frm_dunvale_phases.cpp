@@ -5,7 +5,7 @@
 #include "busy_scope.h"
 
 #include "drop_database.h"
-#include "vb_text.h"
+#include "automation/vb_strings.h"
 
 #include "widgets/command_button.h"
 #include "widgets/list_view.h"
@@ -42,17 +42,17 @@ bool FrmDunvale::CheckServerConnection(const QString& database, QLabel* resultLa
     bool success = false;
     resultLabel->clear();
     const QString server = TxtServer->currentText();
-    if (vbTrim(server).isEmpty()) {
+    if (automation::vbTrim(server).isEmpty()) {
         setResultColour(resultLabel, kRed);
         resultLabel->setText(QStringLiteral("Server non specificato"));
         return false;
     }
-    if (vbTrim(database).isEmpty() && !skipDatabaseCheck) {
+    if (automation::vbTrim(database).isEmpty() && !skipDatabaseCheck) {
         setResultColour(resultLabel, kRed);
         resultLabel->setText(QStringLiteral("Database non specificato"));
         return false;
     }
-    if (optAuthType[1]->isChecked() && vbTrim(txtUser->text()).isEmpty()) {
+    if (optAuthType[1]->isChecked() && automation::vbTrim(txtUser->text()).isEmpty()) {
         setResultColour(resultLabel, kRed);
         resultLabel->setText(QStringLiteral("Utente non specificato"));
         return false;
@@ -155,11 +155,11 @@ void FrmDunvale::cmdExec_Click()
             win::MsgBox(text, win::vbOKOnly);
             endPhase2Early(nextWasEnabled);
         };
-        if (vbTrim(server).isEmpty())
+        if (automation::vbTrim(server).isEmpty())
             return inputMissing(QStringLiteral("Server non specificato"));
-        if (vbTrim(database).isEmpty())
+        if (automation::vbTrim(database).isEmpty())
             return inputMissing(QStringLiteral("Database non specificato"));
-        if (optAuthType[1]->isChecked() && vbTrim(user).isEmpty())
+        if (optAuthType[1]->isChecked() && automation::vbTrim(user).isEmpty())
             return inputMissing(QStringLiteral("Utente non specificato"));
 
         if (!ChkDelDB->isChecked()) {

@@ -2,6 +2,8 @@
 
 #include "global.h"
 
+#include "automation/vb_strings.h"
+
 #include "adodb/recordset.h"
 #include "automation/runtime_error.h"
 #include "win/msgbox.h"
@@ -64,7 +66,7 @@ bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QStrin
         if (conn->State() != adodb::adStateOpen)
             conn->Open();
 
-        form.setStatusText(QStringLiteral("Installazione tabella ") + table.trimmed().left(4) +
+        form.setStatusText(QStringLiteral("Installazione tabella ") + automation::vbTrim(table).left(4) +
                            QStringLiteral(" in corso ..."));
         Global::WriteLog(QStringLiteral("Installazione tabella ") + table, 1);
         form.refresh();
@@ -82,7 +84,7 @@ bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QStrin
         Global::WriteLog(QStringLiteral("Record da elaborare : ") + QString::number(records), 1);
 
         adodb::Recordset dest;
-        dest.Open(QStringLiteral("Select * from ") + table.trimmed(), conn, adodb::adOpenStatic,
+        dest.Open(QStringLiteral("Select * from ") + automation::vbTrim(table), conn, adodb::adOpenStatic,
                   adodb::adLockOptimistic);
         copyRows(form, source, dest, skipFirstField);
         dest.Close();

@@ -71,7 +71,7 @@ TEST_P(Runnable, OnlyBlanksAreTrimmed)
 {
     const RunnableCase& c = GetParam();
     EXPECT_EQ(isRunnable(crlf(c.batch)), c.runnable) << c.batch;
-    EXPECT_EQ(trimBlanks(crlf(c.batch)), crlf(c.trimmed));
+    EXPECT_EQ(automation::vbTrim(crlf(c.batch)), crlf(c.trimmed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Runnable,

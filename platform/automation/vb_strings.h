@@ -1,9 +1,11 @@
 #pragma once
-// VB's Trim: leading and trailing blanks (U+0020) only; tabs and line ends stay.
+// VB's string functions that the routines rely on where Qt's differ.
 #include <QString>
 
-namespace dunvale {
+namespace automation {
 
+// VB's Trim: removes leading and trailing blanks (U+0020) only; tabs and
+// line ends stay.
 inline QString vbTrim(const QString& text)
 {
     qsizetype start = 0;
@@ -15,4 +17,4 @@ inline QString vbTrim(const QString& text)
     return text.mid(start, end - start);
 }
 
-}  // namespace dunvale
+}  // namespace automation
