@@ -15,6 +15,8 @@ function(meridel_gtest)
   cmake_parse_arguments(T "PG" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Shared test helpers are included as "support/...".
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   set(env "QT_QPA_PLATFORM=offscreen")
   if(T_PG)

@@ -1,6 +1,6 @@
 #include "artwork.h"
 
-#include "widgets/image_list.h"
+#include "status_pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -147,7 +147,7 @@ QPixmap phaseArrow(int size)
 QPixmap objectIcon(ObjectKind kind, int size)
 {
     if (kind == ObjectKind::Tables)
-        return widgets::statusPicture(QStringLiteral("TABELLA"), size, kRatio);
+        return statusPicture(QStringLiteral("TABELLA"), size, kRatio);
     Canvas c(QSize(size, size));
     QPainter& p = c.painter;
     switch (kind) {
@@ -235,7 +235,7 @@ QPixmap connectPicture(int size)
 {
     Canvas c(QSize(size, size));
     QPainter& p = c.painter;
-    p.drawPixmap(QRectF(0, 0, 12, 12), widgets::statusPicture(QStringLiteral("DB"), 12, kRatio), QRectF());
+    p.drawPixmap(QRectF(0, 0, 12, 12), statusPicture(QStringLiteral("DB"), 12, kRatio), QRectF());
     // A lightning flash: the connection.
     p.setPen(QPen(QColor(0x9A, 0x60, 0x00), 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kGold);

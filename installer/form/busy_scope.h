@@ -2,7 +2,7 @@
 // Inside the window's sources only.
 #include "frm_dunvale.h"
 
-#include "widgets/command_button.h"
+#include "widgets/button/command_button.h"
 
 #include <utility>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "global.h"
 #include "table_loader.h"
 
-#include "widgets/command_button.h"
-#include "widgets/list_view.h"
+#include "widgets/button/command_button.h"
+#include "widgets/listview/list_view.h"
 
 #include <QComboBox>
 

@@ -4,11 +4,12 @@
 #include "busy_scope.h"
 #include "form_adapters.h"
 
-#include "widgets/command_button.h"
-#include "widgets/list_view.h"
-#include "widgets/ole_color.h"
-#include "widgets/progress_bar.h"
-#include "widgets/twips.h"
+#include "status_pictures.h"
+#include "widgets/button/command_button.h"
+#include "widgets/common/form_kit.h"
+#include "widgets/common/ole_color.h"
+#include "widgets/listview/list_view.h"
+#include "widgets/progress/progress_bar.h"
 #include "win/msgbox.h"
 #include "win/qt_message_boxes.h"
 
@@ -27,6 +28,8 @@ namespace dunvale {
 
 using widgets::CommandButton;
 using widgets::oleColor;
+using widgets::picture;
+using widgets::place;
 using widgets::twipsRect;
 using widgets::twipsToPixels;
 
@@ -40,73 +43,31 @@ const QString kTitle = QStringLiteral("Installazione database");
 
 QFont tahoma(qreal points, bool bold = false)
 {
-    QFont f(kTahoma);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-// The fore colour of captions (labels, frame captions) and, when given, an
-// opaque background; text boxes, lists and buttons keep the system's colours.
-void setColours(QWidget* w, uint32_t fore, std::optional<uint32_t> back)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, oleColor(fore));
-    if (back) {
-        pal.setColor(QPalette::Window, oleColor(*back));
-        w->setAutoFillBackground(true);
-    }
-    w->setPalette(pal);
-}
-
-void setBackground(QWidget* w, uint32_t back)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, oleColor(back));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    return widgets::formFont(kTahoma, points, bold);
 }
 
 // A white result box with a thin border (in the frame's shades, not the text colour).
 void flatBox(QLabel* l)
 {
-    setColours(l, kNavy, kWhite);
+    widgets::setForeColour(l, kNavy);
+    widgets::setBackColour(l, kWhite);
     l->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgb(138, 147, 166); background: white; }"));
-}
-
-template <typename W>
-W* place(W* w, const QString& name, double left, double top, double width, double height)
-{
-    w->setObjectName(name);
-    w->setGeometry(twipsRect(left, top, width, height));
-    return w;
 }
 
 // A navy caption on the white phase frames.
 QLabel* caption(QWidget* parent, const QString& name, const QString& text, double left, double top,
                 double width, double height = 255, bool bold = false)
 {
-    auto* l = place(new QLabel(text, parent), name, left, top, width, height);
-    setColours(l, kNavy, std::nullopt);
+    auto* l = widgets::caption(parent, name, text, left, top, width, height, kNavy);
     if (bold)
         l->setFont(tahoma(8.25, true));
-    return l;
-}
-
-QLabel* picture(QWidget* parent, const QString& name, double left, double top, double width, double height)
-{
-    auto* l = place(new QLabel(parent), name, left, top, width, height);
-    l->setScaledContents(true);
     return l;
 }
 
 QGroupBox* captionedFrame(QWidget* parent, const QString& name, const QString& text, double left, double top,
                           double width, double height)
 {
-    auto* g = place(new QGroupBox(text, parent), name, left, top, width, height);
-    g->setFont(tahoma(8.25, true));
-    setColours(g, kNavy, kWhite);
-    return g;
+    return widgets::captionedFrame(parent, name, text, left, top, width, height, tahoma(8.25, true), kNavy, kWhite);
 }
 
 // Children of a bold-captioned frame keep the window's regular font.
@@ -120,7 +81,7 @@ W* regular(W* w)
 }  // namespace
 
 FrmDunvale::FrmDunvale(QWidget* parent)
-    : QWidget(parent), m_endProgram([] { QCoreApplication::exit(0); }), ImageList2(widgets::statusImageList(16))
+    : QWidget(parent), m_endProgram([] { QCoreApplication::exit(0); }), ImageList2(artwork::statusImageList(16))
 {
     buildWindow();
     Form_Load();
@@ -151,7 +112,7 @@ void FrmDunvale::buildWindow()
     setWindowTitle(QStringLiteral("Installazione database Meridel PRO"));
     setFixedSize(twipsToPixels(8070), twipsToPixels(6495));
     setFont(tahoma(8.25));
-    setBackground(this, kNavy);
+    widgets::setBackColour(this, kNavy);
 
     Image2 = picture(this, QStringLiteral("Image2"), 0, 0, 8055, 960);
     Image2->setPixmap(artwork::banner(Image2->size()));
@@ -161,7 +122,8 @@ void FrmDunvale::buildWindow()
     for (int i = 0; i < 4; ++i) {
         auto* f = place(new QFrame(this), QStringLiteral("FrameStep%1").arg(i + 1), 0, 980, 6555, 4695);
         f->setFrameShape(QFrame::NoFrame);
-        setColours(f, kNavy, kWhite);
+        widgets::setForeColour(f, kNavy);
+        widgets::setBackColour(f, kWhite);
         f->setVisible(i == 0);
         FrameStep[size_t(i)] = f;
     }
@@ -172,7 +134,7 @@ void FrmDunvale::buildWindow()
     buildSummary();
 
     LblBarra = place(new QLabel(this), QStringLiteral("LblBarra"), 120, 5760, 5415, 255);
-    setColours(LblBarra, kWhite, std::nullopt);
+    widgets::setForeColour(LblBarra, kWhite);
     LblBarra->hide();
     Barra = place(new widgets::ProgressBar(this), QStringLiteral("Barra"), 120, 6000, 5415, 375);
     Barra->hide();
@@ -201,7 +163,7 @@ void FrmDunvale::buildPhase1()
                         0, 0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
-    setColours(title, kNavy, std::nullopt);
+    widgets::setForeColour(title, kNavy);
 
     caption(f, QStringLiteral("lblTipoAutenticazione"), QStringLiteral("Tipo Autenticazione"), 120, 720, 1700);
     optAuthType[0] = place(new QRadioButton(f), QStringLiteral("optAuthType(0)"), 1920, 720, 195, 195);
@@ -214,7 +176,8 @@ void FrmDunvale::buildPhase1()
 
     auto* line = place(new QFrame(f), QStringLiteral("Line1"), 120, 1080 - 15, 6360 - 120, 30);
     line->setFrameShape(QFrame::NoFrame);
-    setColours(line, kNavy, kNavy);
+    widgets::setForeColour(line, kNavy);
+    widgets::setBackColour(line, kNavy);
 
     caption(f, QStringLiteral("lblServer"), QStringLiteral("Server"), 120, 1320, 1200);
     TxtServer = place(new QComboBox(f), QStringLiteral("TxtServer"), 1440, 1320, 4180, 315);
@@ -263,7 +226,7 @@ void FrmDunvale::buildPhase2()
                         0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
-    setColours(title, kDefaultText, std::nullopt);
+    widgets::setForeColour(title, kDefaultText);
 
     caption(f, QStringLiteral("lblDatabase"), QStringLiteral("Database"), 120, 600 + 60, 840);
     txtDataBase = place(new QLineEdit(QStringLiteral("TeskDATA"), f), QStringLiteral("txtDataBase"), 960, 600, 3255,
@@ -329,7 +292,7 @@ void FrmDunvale::buildPhase3()
                         QStringLiteral("lblFase3"), 0, 0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
-    setColours(title, kDefaultText, std::nullopt);
+    widgets::setForeColour(title, kDefaultText);
 
     caption(f, QStringLiteral("lblElencoStd"), QStringLiteral("Elenco Tabelle standard"), 120, 480, 3000);
     LwTab = place(new widgets::ListView(f), QStringLiteral("LwTab"), 120, 720, 6255, 3375);
@@ -353,7 +316,7 @@ void FrmDunvale::buildPhase4()
                         0, 0, 6500, 375);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(tahoma(15.75));
-    setColours(title, kDefaultText, std::nullopt);
+    widgets::setForeColour(title, kDefaultText);
 
     caption(f, QStringLiteral("lblElencoDemo"), QStringLiteral("Lista tabelle dati demo"), 120, 480, 3000);
     // The result label lies under the list, as a windowless label lies under
@@ -383,8 +346,8 @@ void FrmDunvale::buildSummary()
     const double arrowTops[] = {780, 1755, 2700, 3660};
     const double imageTops[] = {720, 1680, 2640, 3600};
     const QPixmap arrow = artwork::phaseArrow(20);
-    const QPixmap ok = widgets::statusPicture(QStringLiteral("OK"), 24);
-    const QPixmap err = widgets::statusPicture(QStringLiteral("NO"), 24);
+    const QPixmap ok = artwork::statusPicture(QStringLiteral("OK"), 24);
+    const QPixmap err = artwork::statusPicture(QStringLiteral("NO"), 24);
     for (int i = 0; i < 4; ++i) {
         auto* l = caption(Frame4, QStringLiteral("lblRiepilogo%1").arg(i + 1), rows[i], 60, 240 + 960 * i, 1380, 420,
                           true);
@@ -402,7 +365,8 @@ void FrmDunvale::buildSummary()
     }
     auto* line = place(new QFrame(Frame4), QStringLiteral("Line2"), 60, 4080, 1380, 15);
     line->setFrameShape(QFrame::NoFrame);
-    setColours(line, kNavy, kNavy);
+    widgets::setForeColour(line, kNavy);
+    widgets::setBackColour(line, kNavy);
     cmdLog = regular(place(new CommandButton(QStringLiteral("Visualizza &LOG"), Frame4), QStringLiteral("cmdLog"), 120,
                            4160, 1255, 560));
     cmdLog->setPicture(artwork::logPicture(16));

@@ -7,7 +7,7 @@
 #include "global.h"
 #include "table_loader.h"
 
-#include "widgets/image_list.h"
+#include "widgets/listview/image_list.h"
 
 #include <QWidget>
 #include <array>

@@ -7,9 +7,9 @@
 #include "drop_database.h"
 #include "automation/vb_strings.h"
 
-#include "widgets/command_button.h"
-#include "widgets/list_view.h"
-#include "widgets/progress_bar.h"
+#include "widgets/button/command_button.h"
+#include "widgets/listview/list_view.h"
+#include "widgets/progress/progress_bar.h"
 #include "win/msgbox.h"
 
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 
 #include "form_adapters.h"
 
-#include "widgets/command_button.h"
-#include "widgets/list_view.h"
+#include "widgets/button/command_button.h"
+#include "widgets/listview/list_view.h"
 #include "win/msgbox.h"
 
 #include <QCheckBox>

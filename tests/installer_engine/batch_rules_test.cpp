@@ -4,7 +4,7 @@
 #include "batch_kinds.h"
 #include "script_file.h"
 #include "script_names.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include "automation/runtime_error.h"
 

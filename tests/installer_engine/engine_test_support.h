@@ -3,7 +3,7 @@
 // its Script folder and log, and a wizard form that records what the script
 // runner writes on it.
 #include "global.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,9 +7,9 @@
 #include "table_map.h"
 
 #include "support/scripted_message_boxes.h"
-#include "widgets/command_button.h"
-#include "widgets/list_view.h"
-#include "widgets/progress_bar.h"
+#include "widgets/button/command_button.h"
+#include "widgets/listview/list_view.h"
+#include "widgets/progress/progress_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

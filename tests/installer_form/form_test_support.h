@@ -2,7 +2,7 @@
 // Shared pieces of the window and loader tests: a program directory of their
 // own (with copies or variants of Script/ and TABSTD/), the log, and the
 // project's PostgreSQL instance.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include "global.h"
 

@@ -11,7 +11,7 @@
 #include "frm_dunvale.h"
 
 #include "global.h"
-#include "widgets/command_button.h"
+#include "widgets/button/command_button.h"
 #include "win/msgbox.h"
 
 #include <QApplication>

@@ -1,33 +1,11 @@
-#include "image_list.h"
+#include "status_pictures.h"
 
-#include "control_errors.h"
-
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
-namespace widgets {
-
-void ImageList::add(const QString& key, const QPixmap& picture)
-{
-    if (contains(key))
-        throw controlError(kKeyNotUnique);
-    m_keys.append(key);
-    m_images.emplace(key, picture);
-}
-
-QPixmap ImageList::picture(const QString& key) const
-{
-    const auto it = m_images.find(key);
-    if (it == m_images.end())
-        throw controlError(kElementNotFound);
-    return it->second;
-}
-
-QIcon ImageList::icon(const QString& key) const
-{
-    return QIcon(picture(key));
-}
+namespace dunvale::artwork {
 
 namespace {
 
@@ -174,12 +152,12 @@ QPixmap statusPicture(const QString& key, int size, qreal devicePixelRatio)
     return pm;
 }
 
-ImageList statusImageList(int size)
+widgets::ImageList statusImageList(int size)
 {
-    ImageList list(QSize(size, size));
+    widgets::ImageList list(QSize(size, size));
     for (const char* key : {"OK", "TABELLA", "NO", "ATTENZIONE", "DB", "RUN", "PAUSE", "STOP"})
         list.add(QString::fromLatin1(key), statusPicture(QString::fromLatin1(key), size));
     return list;
 }
 
-}  // namespace widgets
+}  // namespace dunvale::artwork

@@ -30,12 +30,4 @@ private:
     std::map<QString, QPixmap> m_images;
 };
 
-// The pictures of the installer's status keys, drawn at the given size in
-// logical pixels (sharp on high-density screens): "OK", "TABELLA", "NO",
-// "ATTENZIONE", "DB", "RUN", "PAUSE", "STOP". An unknown key gives a null pixmap.
-QPixmap statusPicture(const QString& key, int size = 16, qreal devicePixelRatio = 2.0);
-
-// An image list holding the eight status pictures in the order above.
-ImageList statusImageList(int size = 16);
-
 }  // namespace widgets

@@ -1,6 +1,6 @@
 #include "progress_bar.h"
 
-#include "control_errors.h"
+#include "widgets/common/control_errors.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>

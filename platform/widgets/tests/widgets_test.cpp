@@ -1,14 +1,14 @@
 // The outside controls' stand-ins: twips, OLE colours, the image list, the
 // report-view list and its model, the progress bar and the command button.
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
-#include "widgets/command_button.h"
-#include "widgets/control_errors.h"
-#include "widgets/image_list.h"
-#include "widgets/list_view.h"
-#include "widgets/ole_color.h"
-#include "widgets/progress_bar.h"
-#include "widgets/twips.h"
+#include "widgets/button/command_button.h"
+#include "widgets/common/control_errors.h"
+#include "widgets/listview/image_list.h"
+#include "widgets/listview/list_view.h"
+#include "widgets/common/ole_color.h"
+#include "widgets/progress/progress_bar.h"
+#include "widgets/common/twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -71,28 +71,24 @@ TEST(OleColor, RgbAndSystemColours)
     EXPECT_EQ(oleColor(0x80000012), pal.color(QPalette::ButtonText));   // button text
 }
 
-TEST(ImageList, StatusKeysInOrderWithDistinctPictures)
+// An image list of plain squares, one colour per key.
+ImageList sampleImages()
 {
-    const ImageList list = statusImageList(16);
-    const QStringList keys = {"OK", "TABELLA", "NO", "ATTENZIONE", "DB", "RUN", "PAUSE", "STOP"};
-    EXPECT_EQ(list.keys(), keys);
-    QList<QImage> images;
-    for (const QString& key : keys) {
-        const QPixmap pm = list.picture(key);
-        ASSERT_FALSE(pm.isNull()) << key.toStdString();
-        EXPECT_EQ(pm.deviceIndependentSize().toSize(), QSize(16, 16)) << key.toStdString();
-        const QImage img = pm.toImage();
-        // Something is drawn, and not over the whole square.
-        int opaque = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                opaque += qAlpha(img.pixel(x, y)) > 0;
-        EXPECT_GT(opaque, img.width() * img.height() / 5) << key.toStdString();
-        EXPECT_LT(opaque, img.width() * img.height()) << key.toStdString();
-        for (const QImage& other : images)
-            EXPECT_NE(img, other) << key.toStdString();
-        images.append(img);
+    ImageList list(QSize(16, 16));
+    const std::pair<const char*, Qt::GlobalColor> keys[] = {{"OK", Qt::green}, {"NO", Qt::red}, {"RUN", Qt::blue}};
+    for (const auto& [key, colour] : keys) {
+        QPixmap pm(16, 16);
+        pm.fill(colour);
+        list.add(QString::fromLatin1(key), pm);
     }
+    return list;
+}
+
+TEST(ImageList, KeysInOrderAndErrors)
+{
+    const ImageList list = sampleImages();
+    EXPECT_EQ(list.keys(), QStringList({"OK", "NO", "RUN"}));
+    EXPECT_EQ(list.picture(QStringLiteral("NO")).toImage().pixelColor(3, 3), QColor(Qt::red));
     EXPECT_EQ(errorNumber([&] { list.picture(QStringLiteral("ok")); }), kElementNotFound);
     ImageList copy = list;
     EXPECT_EQ(errorNumber([&] { copy.add(QStringLiteral("OK"), QPixmap()); }), kKeyNotUnique);
@@ -106,7 +102,7 @@ protected:
         for (const char* h : {"Esito", "Tabella", "Stato"})
             view.addColumn(QString::fromLatin1(h), 1000);
     }
-    ImageList images = statusImageList(16);
+    ImageList images = sampleImages();
     ListView view;
 };
 
@@ -209,7 +205,7 @@ TEST(CommandButton, CaptionAcceleratorPictureAndFocus)
     auto* next = new CommandButton(QStringLiteral("&Avanti"), &window);
     auto* back = new CommandButton(QStringLiteral("&Indietro"), &window);
     back->move(100, 0);
-    next->setPicture(statusPicture(QStringLiteral("OK"), 16));
+    next->setPicture(sampleImages().picture(QStringLiteral("OK")));
     next->setToolTip(QStringLiteral("Avanti"));
     EXPECT_EQ(next->caption(), QStringLiteral("&Avanti"));
     EXPECT_FALSE(next->picture().isNull());

@@ -1,4 +1,4 @@
-#include "control_errors.h"
+#include "widgets/common/control_errors.h"
 
 namespace widgets {
 

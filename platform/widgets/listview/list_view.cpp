@@ -1,7 +1,7 @@
 #include "list_view.h"
 
-#include "control_errors.h"
-#include "twips.h"
+#include "widgets/common/control_errors.h"
+#include "widgets/common/twips.h"
 
 #include <QHeaderView>
 
