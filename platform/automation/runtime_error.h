@@ -20,6 +20,13 @@ constexpr int32_t InvalidUseOfNull = 94;
 constexpr int32_t InvalidProcedureCall = 5;
 constexpr int32_t ObjectRequired = 424;
 constexpr int32_t SubscriptOutOfRange = 9;
+// Automation and control hosting.
+constexpr int32_t InvalidFileFormat = 321;
+constexpr int32_t SetNotPermitted = 387;                              // a run-time-only member at design time
+constexpr int32_t CantCreateObject = 429;                             // class not registered or not loadable
+constexpr int32_t MemberNotFound = 438;                               // object doesn't support the member
+constexpr int32_t WrongArguments = 450;                               // wrong number of arguments
+constexpr int32_t NoConnection = static_cast<int32_t>(0x80040200);    // event interface not offered
 // ADO's numbers.
 constexpr int32_t ItemNotFound = 3265;                               // item not in collection
 constexpr int32_t ObjectClosed = 3704;                               // operation on a closed object

@@ -230,6 +230,12 @@ QString vbErrorText(int32_t number)
     case errc::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case errc::FileNotFound: return QStringLiteral("File not found");
     case errc::PathFileAccessError: return QStringLiteral("Path/File access error");
+    case errc::InvalidFileFormat: return QStringLiteral("Invalid file format");
+    case errc::SetNotPermitted: return QStringLiteral("Set not permitted");
+    case errc::CantCreateObject: return QStringLiteral("ActiveX component can't create object");
+    case errc::MemberNotFound: return QStringLiteral("Object doesn't support this property or method");
+    case errc::WrongArguments: return QStringLiteral("Wrong number of arguments or invalid property assignment");
+    case errc::NoConnection: return QStringLiteral("The object does not offer this event interface");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

@@ -1,0 +1,53 @@
+#pragma once
+// What a host offers the controls it places: ambient properties (font, user
+// mode) and property-change notices. A notice carries the property's name
+// and marks the value for the host's next save.
+#include "font.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace automation {
+
+class ControlSite {
+public:
+    virtual ~ControlSite() = default;
+    virtual FontPtr ambientFont() const = 0;
+    // False at design time, True when the host runs its form.
+    virtual bool ambientUserMode() const = 0;
+    virtual void propertyChanged(const QString& name) = 0;
+};
+
+// A ready host site: settable ambient properties, and the names of the
+// properties changed since the last save, in the order they first changed.
+class HostSite : public ControlSite {
+public:
+    HostSite();
+
+    FontPtr ambientFont() const override { return m_font; }
+    bool ambientUserMode() const override { return m_userMode; }
+    void propertyChanged(const QString& name) override;
+
+    void setAmbientFont(FontPtr font) { m_font = std::move(font); }
+    void setUserMode(bool userMode) { m_userMode = userMode; }
+
+    // Every notice in arrival order, and the names marked for the next save.
+    const QStringList& notices() const { return m_notices; }
+    const QStringList& changedSinceSave() const { return m_changed; }
+    bool isDirty() const { return !m_changed.isEmpty(); }
+    void markSaved() { m_changed.clear(); }
+    void clearNotices() { m_notices.clear(); }
+
+    // Called after each notice.
+    void setOnPropertyChanged(std::function<void(const QString&)> f) { m_onChanged = std::move(f); }
+
+private:
+    FontPtr m_font;
+    bool m_userMode = true;
+    QStringList m_notices;
+    QStringList m_changed;
+    std::function<void(const QString&)> m_onChanged;
+};
+
+}  // namespace automation

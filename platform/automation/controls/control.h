@@ -1,0 +1,92 @@
+#pragma once
+// The base of every control a control library makes: a QWidget that is also
+// an automation object. The host reaches it by member identifier (Dispatch),
+// connects event sinks by event-interface identity, sizes it in twips (the
+// extender), and has it initialise, load and save its design-time
+// properties through a property bag. The control reaches its host through
+// the ControlSite: ambient properties and property-change notices.
+#include "automation/control_site.h"
+#include "automation/dispatch.h"
+#include "automation/events.h"
+#include "automation/property_bag.h"
+#include "automation/type_library.h"
+
+#include <QSizeF>
+#include <QWidget>
+
+namespace automation {
+
+class Control : public QWidget, public Dispatch {
+public:
+    // `typeLibrary` must outlive the control (a library's own static data);
+    // so must `site` (the host's).
+    Control(const TypeLibrary& typeLibrary, const QUuid& classId, ControlSite& site, QWidget* parent);
+    ~Control() override;
+
+    // Late binding over the class's default interface.
+    const InterfaceInfo& interfaceInfo() const override { return m_interface; }
+    const InterfaceInfo* eventInterfaceInfo() const override { return m_eventInterface; }
+    Variant invoke(int32_t id, InvokeKind kind, std::vector<Variant>& args) override;
+    int connectEvents(const QUuid& eventInterfaceId, std::shared_ptr<EventSink> sink) override;
+    void disconnectEvents(int cookie) override;
+
+    const TypeLibrary& typeLibrary() const { return m_library; }
+    const ClassInfo& classInfo() const { return m_class; }
+    // The default interface's identity or one of its older aliases.
+    bool answersTo(const QUuid& interfaceId) const { return m_interface.answersTo(interfaceId); }
+
+    // The form loader's steps: a newly placed control initialises itself, a
+    // saved one reads its bag; either is then laid out and painted.
+    void initNew();
+    void load(const PropertyBag& bag);
+    void save(PropertyBag& bag);
+
+    // The extender: the control's size in twips, kept exactly (pixels are
+    // derived for display). A change runs the control's layout and paint.
+    QSizeF designSize() const { return m_designSize; }
+    void setExtent(double widthTwips, double heightTwips);
+    double extentWidth() const { return m_width; }
+    double extentHeight() const { return m_height; }
+    // A repaint: the control's paint step, then the widget is updated.
+    void refresh();
+
+    ControlSite& site() const { return m_site; }
+
+protected:
+    DispatchTable& members() { return m_members; }
+    void raiseEvent(int32_t id, std::vector<Variant>& args) { m_events.raise(id, args); }
+    void raiseEvent(int32_t id) { m_events.raise(id); }
+    void notifyChanged(const QString& property) { m_site.propertyChanged(property); }
+    bool userMode() const { return m_site.ambientUserMode(); }
+    // Raises errc::SetNotPermitted at design time (run-time-only members).
+    void requireUserMode() const;
+    void setDesignSize(double widthTwips, double heightTwips) { m_designSize = QSizeF(widthTwips, heightTwips); }
+
+    // The inner size in twips (the control has no border of its own).
+    double scaleWidth() const { return m_width; }
+    double scaleHeight() const { return m_height; }
+
+    // The control's own steps, as the form engine runs them.
+    virtual void initProperties() {}
+    virtual void readProperties(const PropertyBag& bag) { Q_UNUSED(bag); }
+    virtual void writeProperties(PropertyBag& bag) { Q_UNUSED(bag); }
+    virtual void resizeControl() {}
+    virtual void paintControl() {}
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOutAndPaint();
+    const TypeLibrary& m_library;
+    const ClassInfo& m_class;
+    const InterfaceInfo& m_interface;
+    const InterfaceInfo* m_eventInterface;
+    ControlSite& m_site;
+    DispatchTable m_members;
+    EventSource m_events;
+    QSizeF m_designSize;
+    double m_width = 0;
+    double m_height = 0;
+};
+
+}  // namespace automation

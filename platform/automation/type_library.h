@@ -1,0 +1,154 @@
+#pragma once
+// Type-library metadata: what a component library says about itself so that
+// a host can register its classes, create them by name and reach their
+// members and events by identifier without the library's headers.
+#include "variant.h"
+
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace automation {
+
+// OLE status bits a control class registers.
+namespace olemisc {
+constexpr uint32_t RecomposeOnResize = 0x1;
+constexpr uint32_t CantLinkInside = 0x10;
+constexpr uint32_t InsideOut = 0x80;
+constexpr uint32_t ActivateWhenVisible = 0x100;
+constexpr uint32_t Alignable = 0x8000;
+constexpr uint32_t SetClientSiteFirst = 0x20000;
+}  // namespace olemisc
+
+// Member identifiers with a fixed meaning.
+namespace dispid {
+constexpr int32_t Value = 0;      // the default member
+constexpr int32_t Font = -512;    // the standard font property
+}  // namespace dispid
+
+// How a member is reached; the values are the automation invoke flags.
+enum class InvokeKind : int { Method = 1, Get = 2, Put = 4, PutRef = 8 };
+
+struct ParameterInfo {
+    QString name;
+    QString type;           // the declared type's name ("Integer", "String", "Variant", an enumeration…)
+    bool byRef = false;     // written back to the caller
+    bool optional = false;  // may be left out; then the callee sees it missing
+    std::optional<Variant> defaultValue;
+};
+
+struct MemberInfo {
+    QString name;
+    int32_t id = 0;
+    InvokeKind kind = InvokeKind::Method;
+    std::vector<ParameterInfo> params;  // for a write, the value is the last parameter
+    QString type;                        // the value's type; empty for a method without result
+    QString helpString;
+    bool bindable = false;
+    bool defaultBind = false;   // the class's default bound property
+    bool nonBrowsable = false;  // hidden from property browsers
+
+    bool isDefaultMember() const { return id == dispid::Value; }
+    int requiredParams() const;
+
+    // Chained settings for declaring members.
+    MemberInfo& help(const QString& text) { helpString = text; return *this; }
+    MemberInfo& markBindable(bool defaultBound) { bindable = true; defaultBind = defaultBound; return *this; }
+    MemberInfo& markNonBrowsable() { nonBrowsable = true; return *this; }
+};
+
+// Declaring parameters and members in slot order.
+ParameterInfo byVal(const QString& name, const QString& type);
+ParameterInfo byRef(const QString& name, const QString& type);
+ParameterInfo optional(ParameterInfo p, std::optional<Variant> defaultValue = std::nullopt);
+MemberInfo propertyGet(const QString& name, int32_t id, const QString& type, std::vector<ParameterInfo> index = {});
+MemberInfo propertyPut(const QString& name, int32_t id, const QString& type, ParameterInfo value,
+                       std::vector<ParameterInfo> index = {});
+MemberInfo propertyPutRef(const QString& name, int32_t id, const QString& type, ParameterInfo value);
+MemberInfo method(const QString& name, int32_t id, std::vector<ParameterInfo> params = {}, const QString& type = {});
+
+// An identity an interface had in an earlier version, kept as a hidden alias.
+struct InterfaceAlias {
+    QString name;
+    QUuid id;
+    QString version;
+};
+
+struct InterfaceInfo {
+    QString name;
+    QUuid id;
+    bool dual = false;
+    bool hidden = false;
+    std::vector<MemberInfo> members;  // in slot order
+    std::vector<InterfaceAlias> aliases;
+
+    // The current identity or one of the aliases.
+    static InterfaceInfo make(const QString& name, const QUuid& id, bool dual = false, bool hidden = false);
+
+    bool answersTo(const QUuid& iid) const;
+    const MemberInfo* find(int32_t id, InvokeKind kind) const;
+    // Any member of that name, case-insensitively (a property's read first).
+    const MemberInfo* findByName(const QString& name) const;
+    bool hasId(int32_t id) const;
+};
+
+struct EnumMemberInfo {
+    QString name;
+    int32_t value = 0;
+    QString helpString;
+};
+
+struct EnumerationInfo {
+    QString name;
+    QUuid id;
+    std::vector<EnumMemberInfo> members;
+};
+
+struct ClassInfo {
+    static ClassInfo make(const QString& name, const QUuid& id, const QString& progId, uint32_t miscStatus,
+                          bool control, const QString& defaultInterface, const QString& eventInterface);
+
+    QString name;
+    QUuid id;
+    QString progId;  // library name, a dot and the class name
+    uint32_t miscStatus = 0;
+    bool control = false;
+    bool creatable = true;
+    QString defaultInterface;  // names of interfaces in the same library
+    QString eventInterface;
+};
+
+// Another type library this one takes types from.
+struct LibraryReference {
+    QString name;
+    QUuid id;
+    QString version;
+};
+
+struct TypeLibrary {
+    QString name;
+    QUuid id;
+    int majorVersion = 1;
+    int minorVersion = 0;
+    uint32_t locale = 0;
+    QString helpString;
+    std::vector<LibraryReference> references;
+    std::vector<ClassInfo> classes;
+    std::vector<InterfaceInfo> interfaces;
+    std::vector<EnumerationInfo> enumerations;
+
+    QString version() const { return QStringLiteral("%1.%2").arg(majorVersion).arg(minorVersion); }
+    const ClassInfo* findClass(const QUuid& id) const;
+    const ClassInfo* findClass(const QString& nameOrProgId) const;
+    const InterfaceInfo* findInterface(const QString& name) const;
+    const EnumerationInfo* findEnumeration(const QString& name) const;
+};
+
+// A class identity in registry text form ("{xxxxxxxx-…}"), and back; an
+// empty QUuid when the text is not one.
+QString guidText(const QUuid& id);
+QUuid guidFromText(const QString& text);
+
+}  // namespace automation

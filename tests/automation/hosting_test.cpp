@@ -1,0 +1,166 @@
+// Registration, creation by registered name or class identity, late binding,
+// events and the host site, against a small sample library loaded as a
+// plugin (no header of the library is included).
+#include "automation/controls/control.h"
+#include "automation/controls/control_library.h"
+#include "automation/registry.h"
+#include "support/raised.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace automation;
+using testsupport::raised;
+
+namespace {
+
+const QString kCounterId = QStringLiteral("{7d1c4f0e-1b8e-4b44-9d6f-1f7e0a0c3a30}");
+const QUuid kCounterEventsV1 = QUuid::fromString(QStringLiteral("{7d1c4f0e-1b8e-4b44-9d6f-1f7e0a0c3a01}"));
+const QUuid kProbeEvents = QUuid::fromString(QStringLiteral("{7d1c4f0e-1b8e-4b44-9d6f-1f7e0a0c3a21}"));
+
+class Hosting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        registry.registerServer(QStringLiteral(SAMPLE_LIBRARY));
+    }
+    QTemporaryDir dir;
+    Registry registry{dir.filePath(QStringLiteral("registry.json"))};
+};
+
+TEST_F(Hosting, RegistrationRecordsTheTypeLibraryAndCreatableClasses)
+{
+    const auto counter = registry.findClass(QStringLiteral("samplelib.ccounter"));
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->progId, QStringLiteral("Samplelib.cCounter"));
+    EXPECT_FALSE(counter->control);
+    EXPECT_EQ(registry.findClass(kCounterId)->progId, counter->progId);
+    const auto probe = registry.findClass(QStringLiteral("Samplelib.ctlProbe"));
+    ASSERT_TRUE(probe);
+    EXPECT_TRUE(probe->control);
+    EXPECT_EQ(probe->miscStatus, olemisc::SetClientSiteFirst | olemisc::RecomposeOnResize);
+    EXPECT_FALSE(registry.findClass(QStringLiteral("Samplelib.cHidden")));  // not creatable
+    const auto lib = registry.findTypeLibrary(counter->typeLibraryId);
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(lib->name, QStringLiteral("Samplelib"));
+    EXPECT_EQ(lib->version, QStringLiteral("2.1"));
+    EXPECT_EQ(lib->locale, 0x409u);
+
+    // Registering again replaces, never duplicates.
+    registry.registerServer(QStringLiteral(SAMPLE_LIBRARY));
+    EXPECT_EQ(registry.classes().size(), 2u);
+}
+
+TEST_F(Hosting, CreationByNameOrIdentityAndItsFailures)
+{
+    const auto byName = createObject(QStringLiteral("Samplelib.cCounter"), registry);
+    const auto byId = createObject(kCounterId, registry);
+    ASSERT_TRUE(byName && byId);
+    EXPECT_NE(byName, byId);
+    byName->put(dispid::Value, Variant::fromLong(5));
+    EXPECT_EQ(byName->get(dispid::Value), Variant::fromLong(5));
+    EXPECT_EQ(byId->get(dispid::Value), Variant::fromLong(0));
+
+    EXPECT_EQ(raised([&] { createObject(QStringLiteral("Samplelib.cHidden"), registry); }).number(), errc::CantCreateObject);
+    EXPECT_EQ(raised([&] { createObject(QStringLiteral("Samplelib.ctlProbe"), registry); }).number(), errc::CantCreateObject);
+    HostSite site;
+    QWidget form;
+    EXPECT_EQ(raised([&] { createControl(QStringLiteral("Samplelib.cCounter"), site, &form, registry); }).number(),
+              errc::CantCreateObject);
+
+    // A file that is not a component library is refused and the registry
+    // keeps what it had.
+    const QString bogus = dir.filePath(QStringLiteral("libbogus.so"));
+    QFile f(bogus);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a library");
+    f.close();
+    EXPECT_EQ(raised([&] { registry.registerServer(bogus); }).number(), errc::CantCreateObject);
+    EXPECT_EQ(registry.classes().size(), 2u);
+
+    registry.unregisterServer(QStringLiteral(SAMPLE_LIBRARY));
+    EXPECT_EQ(raised([&] { createObject(QStringLiteral("Samplelib.cCounter"), registry); }).number(), errc::CantCreateObject);
+}
+
+TEST_F(Hosting, LateBoundByReferenceArgumentsAndEventsThroughAnOlderIdentity)
+{
+    const auto counter = createObject(QStringLiteral("Samplelib.cCounter"), registry);
+    const int32_t add = counter->idOf(QStringLiteral("Add"));
+    int added = 0;
+    auto sink = std::make_shared<EventHandlers>(counter->eventInterfaceInfo());
+    sink->on(QStringLiteral("Added"), [&](std::vector<Variant>& a) {
+        ++added;
+        a[0] = Variant::fromBoolean(added == 2);  // cancel the second
+    });
+    EXPECT_EQ(raised([&] { counter->connectEvents(QUuid::createUuid(), sink); }).number(), errc::NoConnection);
+    counter->connectEvents(kCounterEventsV1, sink);
+
+    std::vector<Variant> args{Variant::fromInteger(10), Variant::fromInteger(5)};
+    counter->call(add, args);
+    EXPECT_EQ(args[0], Variant::fromInteger(15));
+    counter->call(add, args);  // cancelled by the handler
+    EXPECT_EQ(args[0], Variant::fromInteger(15));
+    std::vector<Variant> one{Variant::fromInteger(32767)};
+    EXPECT_EQ(raised([&] { counter->call(add, one); }).number(), errc::Overflow);
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(counter->get(dispid::Value), Variant::fromLong(6));
+}
+
+TEST_F(Hosting, ControlSiteNoticesAmbientsAndTheBag)
+{
+    HostSite site;
+    site.setUserMode(false);
+    QWidget form;
+    Control* probe = createControl(QStringLiteral("Samplelib.ctlProbe"), site, &form, registry);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->parentWidget(), &form);
+    EXPECT_EQ(probe->extentWidth(), 1500);
+    EXPECT_EQ(probe->width(), 100);
+    probe->initNew();
+    EXPECT_EQ(probe->findChild<QLabel*>(QStringLiteral("lblProbe"))->text(), QStringLiteral("new"));
+
+    const int32_t caption = probe->idOf(QStringLiteral("Caption"));
+    probe->put(caption, Variant("Hello"));
+    EXPECT_EQ(site.changedSinceSave(), QStringList{"Caption"});
+    EXPECT_EQ(raised([&] { probe->get(probe->idOf(QStringLiteral("RunOnly"))); }).number(), errc::SetNotPermitted);
+
+    // The font set by reference is the object the control hands back.
+    const FontPtr font = Font::create(QStringLiteral("Courier New"), 10);
+    probe->putRef(dispid::Font, Variant::fromObject(font));
+    EXPECT_EQ(fontOf(probe->get(dispid::Font)), font);
+
+    const QString path = dir.filePath(QStringLiteral("probe.bag"));
+    PropertyBag bag;
+    probe->save(bag);
+    bag.saveToFile(path);
+    site.markSaved();
+
+    Control* again = createControl(QStringLiteral("Samplelib.ctlProbe"), site, &form, registry);
+    again->load(PropertyBag::loadFromFile(path));
+    EXPECT_EQ(again->get(caption), Variant("Hello"));
+    EXPECT_TRUE(fontOf(again->get(dispid::Font))->sameLook(*font));
+
+    // A bag without "Font" gives the host's ambient font.
+    Control* plain = createControl(QStringLiteral("Samplelib.ctlProbe"), site, &form, registry);
+    plain->load(PropertyBag());
+    EXPECT_TRUE(fontOf(plain->get(dispid::Font))->sameLook(*site.ambientFont()));
+
+    site.setUserMode(true);
+    EXPECT_EQ(plain->get(plain->idOf(QStringLiteral("RunOnly"))), Variant::fromLong(7));
+
+    // A key handler that zeroes the code drops the key.
+    auto sink = std::make_shared<EventHandlers>(plain->eventInterfaceInfo());
+    sink->on(QStringLiteral("KeyPress"), [](std::vector<Variant>& a) {
+        if (a[0].toInteger() == 'x')
+            a[0] = Variant::fromInteger(0);
+    });
+    plain->connectEvents(kProbeEvents, sink);
+    const int32_t press = plain->idOf(QStringLiteral("Press"));
+    EXPECT_EQ(plain->call(press, {Variant::fromInteger('x')}), Variant::fromInteger(0));
+    EXPECT_EQ(plain->call(press, {Variant::fromInteger('y')}), Variant::fromInteger('y'));
+}
+
+}  // namespace
