@@ -114,7 +114,9 @@ T load(const char* p)
 class ReaderRowStream : public RowStream {
 public:
     ReaderRowStream(const QString& path, const QString& table, const ReaderLimits& limits)
-        : m_proc(readerArgs("rows", path, table), limits, path)
+        : m_proc(readerArgs("rows", path, table), limits, path),
+          // A row is built whole in the reader's memory, so none is larger.
+          m_maxRowBytes(uint64_t(std::max(1L, limits.memoryMb)) * 1024 * 1024)
     {
         const uint8_t kind = m_proc.u8();
         if (kind == MsgError)
@@ -158,58 +160,97 @@ public:
             return false;
         const uint8_t kind = m_proc.u8();
         if (kind == MsgEnd) {
-            m_proc.u64();
+            const uint64_t sent = m_proc.u64();
             m_proc.finish();
             m_done = true;
+            if (sent != m_received)
+                throw RuntimeError(automation::errc::UnspecifiedError,
+                                   QStringLiteral("The Access reader sent %1 rows but counted %2: file damaged.")
+                                       .arg(m_received).arg(sent),
+                                   EngineSource);
             return false;
         }
         if (kind == MsgError)
             raiseReaderError(m_proc);
         if (kind != MsgRow)
             unexpected(m_proc, kind);
+        const uint32_t length = m_proc.u32();
+        if (uint64_t(length) > m_maxRowBytes)
+            malformedRow();
+        Frame frame{m_proc.take(length), length};
         row.resize(m_columns.size());
         for (size_t i = 0; i < m_columns.size(); ++i)
-            row[i] = readValue(i);
+            row[i] = readValue(frame, i);
+        if (frame.left != 0)
+            malformedRow();
+        ++m_received;
         return true;
     }
 
 private:
-    Variant readValue(size_t column)
+    // The bytes of one row message; reading past them is a malformed row.
+    struct Frame {
+        const char* p;
+        size_t left;
+        const char* take(size_t n)
+        {
+            if (n > left)
+                malformedRow();
+            const char* at = p;
+            p += n;
+            left -= n;
+            return at;
+        }
+        uint8_t u8() { return static_cast<uint8_t>(*take(1)); }
+        uint32_t u32() { return load<uint32_t>(take(4)); }
+    };
+
+    [[noreturn]] static void malformedRow()
     {
-        const uint8_t tag = m_proc.u8();
+        throw RuntimeError(automation::errc::UnspecifiedError,
+                           QStringLiteral("The Access reader sent a malformed row: file damaged."), EngineSource);
+    }
+
+    Variant readValue(Frame& f, size_t column)
+    {
+        const uint8_t tag = f.u8();
         switch (tag) {
         case TagNull: return Variant::null();
         case TagFalse: return Variant::fromBoolean(false);
         case TagTrue: return Variant::fromBoolean(true);
-        case TagByte: return Variant::fromByte(m_proc.u8());
-        case TagInt16: return Variant::fromInteger(load<int16_t>(m_proc.take(2)));
-        case TagInt32: return Variant::fromLong(load<int32_t>(m_proc.take(4)));
-        case TagSingle: return Variant::fromSingle(load<float>(m_proc.take(4)));
-        case TagDouble: return Variant::fromDouble(load<double>(m_proc.take(8)));
-        case TagCurrency: return Variant::fromCurrency({load<int64_t>(m_proc.take(8))});
-        case TagDate: return Variant::fromDate({load<double>(m_proc.take(8))});
+        case TagByte: return Variant::fromByte(f.u8());
+        case TagInt16: return Variant::fromInteger(load<int16_t>(f.take(2)));
+        case TagInt32: return Variant::fromLong(load<int32_t>(f.take(4)));
+        case TagSingle: return Variant::fromSingle(load<float>(f.take(4)));
+        case TagDouble: return Variant::fromDouble(load<double>(f.take(8)));
+        case TagCurrency: return Variant::fromCurrency({load<int64_t>(f.take(8))});
+        case TagDate: return Variant::fromDate({load<double>(f.take(8))});
         case TagText: {
-            const uint32_t units = m_proc.u32();
-            const char* p = m_proc.take(size_t(units) * 2);
+            const uint32_t units = f.u32();
+            if (units > f.left / 2)
+                malformedRow();
+            const char* p = f.take(size_t(units) * 2);
             return Variant::fromString(QString(reinterpret_cast<const QChar*>(p), qsizetype(units)));
         }
         case TagBinary: {
-            const uint32_t len = m_proc.u32();
-            return Variant::fromBytes(QByteArray(m_proc.take(len), qsizetype(len)));
+            const uint32_t len = f.u32();
+            return Variant::fromBytes(QByteArray(f.take(len), qsizetype(len)));
         }
         case TagGuid:
-            return Variant::fromString(guidText(reinterpret_cast<const unsigned char*>(m_proc.take(16))));
+            return Variant::fromString(guidText(reinterpret_cast<const unsigned char*>(f.take(16))));
         case TagNumeric:
             return Variant::fromDecimal(
-                numericText(reinterpret_cast<const unsigned char*>(m_proc.take(17)), m_scales[column]));
+                numericText(reinterpret_cast<const unsigned char*>(f.take(17)), m_scales[column]));
         default:
-            unexpected(m_proc, tag);
+            malformedRow();
         }
     }
 
     ReaderProcess m_proc;
     std::vector<ColumnInfo> m_columns;
     std::vector<int> m_scales;
+    uint64_t m_maxRowBytes;
+    uint64_t m_received = 0;
     bool m_done = false;
 };
 

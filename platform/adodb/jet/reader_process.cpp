@@ -51,18 +51,64 @@ QString readerExecutable()
 #endif
 }
 
+namespace {
+
+// The two ends of a pipe, each closed on exec.
+struct Pipe {
+    UniqueFd read;
+    UniqueFd write;
+    bool open()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read = UniqueFd(fds[0]);
+        write = UniqueFd(fds[1]);
+        return true;
+    }
+};
+
+// posix_spawn's file actions and attributes, destroyed with their owner.
+class SpawnFileActions {
+public:
+    SpawnFileActions() { posix_spawn_file_actions_init(&m_actions); }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&m_actions); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { posix_spawnattr_init(&m_attr); }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attr); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &m_attr; }
+
+private:
+    posix_spawnattr_t m_attr;
+};
+
+}  // namespace
+
+void UniqueFd::reset()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
 ReaderProcess::ReaderProcess(const QStringList& args, const ReaderLimits& limits, const QString& file)
     : m_limits(limits), m_file(file)
 {
-    int out[2];
-    int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
+    Pipe out;
+    Pipe err;
+    if (!out.open() || !err.open())
         throw RuntimeError(automation::errc::UnspecifiedError, QStringLiteral("Cannot start the Access reader: no pipe."));
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        throw RuntimeError(automation::errc::UnspecifiedError, QStringLiteral("Cannot start the Access reader: no pipe."));
-    }
     const QByteArray exe = QFile::encodeName(limits.executable.isEmpty() ? readerExecutable() : limits.executable);
     std::vector<QByteArray> argBytes;
     argBytes.push_back(exe);
@@ -76,36 +122,30 @@ ReaderProcess::ReaderProcess(const QStringList& args, const ReaderLimits& limits
 
     // stdin and stdout from /dev/null: libmdb prints dumps on stdout, and
     // the rows go through descriptor 3.
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
+    SpawnFileActions fa;
+    posix_spawn_file_actions_addopen(fa.get(), 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(fa.get(), 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(fa.get(), err.write.get(), 2);
+    posix_spawn_file_actions_adddup2(fa.get(), out.write.get(), 3);
+    SpawnAttributes attr;
     sigset_t none;
     sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigmask(attr.get(), &none);
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int rc = ::posix_spawn(&m_pid, exe.constData(), &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    ::close(out[1]);
-    ::close(err[1]);
-    m_out = out[0];
-    m_err = err[0];
+    posix_spawnattr_setsigdefault(attr.get(), &defaults);
+    posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int rc = ::posix_spawn(&m_pid, exe.constData(), fa.get(), attr.get(), argv.data(), environ);
     if (rc != 0) {
         m_pid = -1;
-        stop();
         throw RuntimeError(automation::errc::UnspecifiedError,
                            QStringLiteral("Cannot start the Access reader %1: %2")
                                .arg(QString::fromLocal8Bit(exe), QString::fromLocal8Bit(std::strerror(rc))));
     }
+    // Only the reader holds the writing ends, so its end is the stream's end.
+    m_out = std::move(out.read);
+    m_err = std::move(err.read);
     m_buf.reserve(qsizetype(ReadChunk));
 }
 
@@ -123,23 +163,19 @@ void ReaderProcess::stop()
         }
         m_pid = -1;
     }
-    if (m_out >= 0)
-        ::close(m_out);
-    if (m_err >= 0)
-        ::close(m_err);
-    m_out = m_err = -1;
+    m_out.reset();
+    m_err.reset();
 }
 
 void ReaderProcess::drainStderr()
 {
     char chunk[4096];
-    const ssize_t n = ::read(m_err, chunk, sizeof chunk);
+    const ssize_t n = ::read(m_err.get(), chunk, sizeof chunk);
     if (n > 0) {
         if (size_t(m_stderr.size()) < StderrCap)
             m_stderr.append(chunk, qsizetype(std::min(size_t(n), StderrCap - size_t(m_stderr.size()))));
     } else if (n == 0) {
-        ::close(m_err);
-        m_err = -1;
+        m_err.reset();
     }
 }
 
@@ -151,10 +187,10 @@ bool ReaderProcess::fill(size_t need)
     }
     int64_t deadline = nowMs() + m_limits.stallTimeoutMs;
     while (size_t(m_buf.size()) - m_pos < need) {
-        if (m_out < 0)
+        if (!m_out.valid())
             return false;
-        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        const int nfds = m_err >= 0 ? 2 : 1;
+        pollfd fds[2] = {{m_out.get(), POLLIN, 0}, {m_err.get(), POLLIN, 0}};
+        const int nfds = m_err.valid() ? 2 : 1;
         const int64_t left = deadline - nowMs();
         if (left <= 0)
             damaged(QStringLiteral("the reader made no progress for %1 s").arg(m_limits.stallTimeoutMs / 1000.0));
@@ -170,7 +206,7 @@ bool ReaderProcess::fill(size_t need)
             const qsizetype old = m_buf.size();
             const size_t want = std::max(need, ReadChunk);
             m_buf.resize(old + qsizetype(want));
-            const ssize_t n = ::read(m_out, m_buf.data() + old, want);
+            const ssize_t n = ::read(m_out.get(), m_buf.data() + old, want);
             if (n < 0) {
                 m_buf.resize(old);
                 if (errno == EINTR || errno == EAGAIN)
@@ -179,8 +215,7 @@ bool ReaderProcess::fill(size_t need)
             }
             m_buf.resize(old + qsizetype(n));
             if (n == 0) {
-                ::close(m_out);
-                m_out = -1;
+                m_out.reset();
                 return false;
             }
             deadline = nowMs() + m_limits.stallTimeoutMs;
@@ -236,10 +271,7 @@ uint64_t ReaderProcess::u64()
 
 void ReaderProcess::finish()
 {
-    if (m_out >= 0) {
-        ::close(m_out);
-        m_out = -1;
-    }
+    m_out.reset();
     if (m_pid > 0) {
         // The reader has sent its last message and is exiting; wait briefly,
         // then make sure.
@@ -259,10 +291,10 @@ void ReaderProcess::finish()
 void ReaderProcess::damaged(const QString& why)
 {
     QString detail;
-    if (m_err >= 0) {
+    if (m_err.valid()) {
         // Whatever the reader said before it ended.
-        for (int i = 0; i < 16 && m_err >= 0; ++i) {
-            pollfd p{m_err, POLLIN, 0};
+        for (int i = 0; i < 16 && m_err.valid(); ++i) {
+            pollfd p{m_err.get(), POLLIN, 0};
             if (::poll(&p, 1, 0) <= 0)
                 break;
             drainStderr();

@@ -10,6 +10,30 @@
 
 namespace adodb::jet {
 
+// An owned file descriptor, closed when reset or destroyed.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
+    UniqueFd& operator=(UniqueFd&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_fd = o.m_fd;
+            o.m_fd = -1;
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset();
+
+private:
+    int m_fd = -1;
+};
+
 struct ReaderLimits {
     int stallTimeoutMs = 20000;  // longest wait for the reader's next bytes
     long memoryMb = 512;         // address-space limit of the reader
@@ -42,8 +66,8 @@ private:
     void stop();
 
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_err = -1;
+    UniqueFd m_out;
+    UniqueFd m_err;
     ReaderLimits m_limits;
     QString m_file;
     QByteArray m_buf;

@@ -6,8 +6,11 @@
 //   'H' header   u16 columns, then per column: u8 Jet type code, u8 flags
 //                (bit 0 AutoNumber, bit 1 may be Null), u16 size in bytes,
 //                u8 precision, u8 scale, u16 name length, UTF-8 name
-//   'R' row      per column one value: u8 tag, then the tag's payload
-//   'E' end      u64 rows sent
+//   'R' row      u32 length, then that many bytes: per column one value,
+//                u8 tag, then the tag's payload. A row is sent whole or not
+//                at all, so an error found inside a row follows the last
+//                whole row as an 'X' message.
+//   'E' end      u64 rows sent (every check passed)
 //   'C' count    u64 rows in the table (count mode)
 //   'K' ok       the file opened and its catalog was read (check mode)
 //   'X' error    u8 ReaderError, u32 length, UTF-8 text

@@ -7,7 +7,14 @@ target_sources(adodb PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/reader_process.cpp
 )
 
-add_executable(mdbreader ${CMAKE_CURRENT_LIST_DIR}/mdbreader/mdbreader.cpp)
+add_executable(mdbreader
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/catalog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/checked_table.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/jet_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/long_value.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/mdbreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mdbreader/output.cpp
+)
 target_include_directories(mdbreader PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(mdbreader PRIVATE PkgConfig::LIBMDB)
 
