@@ -105,6 +105,54 @@ TEST(Jet4WriterTest, LargeTablesUseTheIndirectPageMapAndReadBackWhole)
     EXPECT_TRUE(inOrder);
 }
 
+// Rows as Jet leaves them after deletes and updates: deleted rows stay on
+// their pages (one page holds nothing else), moved rows point to their data
+// elsewhere on the page. The provider and mdb-export read the live rows only,
+// and the count that the definition stores is theirs.
+TEST(Jet4WriterTest, DeletedRowsAreLeftOutAndMovedRowsReadInTheirPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deleted.mdb"));
+    jet4::Jet4Writer w;
+    auto& t = w.addTable(QStringLiteral("MOVIMENTI"), {{"ID", Jet4Type::Long, true}, {"DESCR", Jet4Type::Text, 200},
+                                                      {"NOTA", Jet4Type::Memo}});
+    std::vector<int> live;
+    for (int i = 0; i < 400; ++i) {
+        const QString text = QStringLiteral("movimento %1 ").arg(i) + QString(i % 50, QLatin1Char('x'));
+        const Variant memo = i % 7 == 0 ? Variant(QString(2000 + i, QChar(0x00E8))) : Variant::null();
+        const bool wholePageDeleted = i >= 100 && i < 230;
+        if (wholePageDeleted || i % 5 == 1) {
+            t.addDeletedRow({Variant(), text, memo});
+        } else if (i % 5 == 3) {
+            t.addMovedRow({Variant(), text, memo});
+            live.push_back(i);
+        } else {
+            t.addRow({Variant(), text, memo});
+            live.push_back(i);
+        }
+    }
+    w.save(path);
+    ASSERT_EQ(t.rowCount(), long(live.size()));
+
+    EXPECT_EQ(run(QStringLiteral("mdb-count"), {path, QStringLiteral("MOVIMENTI")}).trimmed(), QString::number(live.size()));
+    const QStringList lines = exportTable(path, QStringLiteral("MOVIMENTI")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(live.size()) + 1);
+
+    auto cn = openAccess(path);
+    auto rs = cn->Execute(QStringLiteral("select * from MOVIMENTI"));
+    const auto rows = readAll(*rs);
+    ASSERT_EQ(rows.size(), live.size());
+    for (size_t k = 0; k < live.size(); ++k) {
+        const int i = live[k];
+        EXPECT_EQ(rows[k][0], Variant::fromLong(i + 1)) << k;
+        EXPECT_EQ(rows[k][1].toString(), QStringLiteral("movimento %1 ").arg(i) + QString(i % 50, QLatin1Char('x'))) << k;
+        EXPECT_EQ(rows[k][2].isNull(), i % 7 != 0) << k;
+        EXPECT_TRUE(lines[qsizetype(k) + 1].startsWith(QString::number(i + 1) + QLatin1Char(','))) << k;
+    }
+    auto count = cn->Execute(QStringLiteral("Select count(*) as Tot from MOVIMENTI"));
+    EXPECT_EQ(count->Fields(QStringLiteral("Tot")).Value(), Variant::fromLong(long(live.size())));
+}
+
 TEST(Jet4WriterTest, ValuesThatDoNotFitTheirColumnAreRefused)
 {
     jet4::Jet4Writer w;

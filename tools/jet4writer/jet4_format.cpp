@@ -153,23 +153,40 @@ DataPage::DataPage(uint32_t ownerPage, bool longValues)
     put16(m_buf + 2, uint16_t(PageSize - RowCountOffset - 2));
 }
 
-bool DataPage::fits(int rowSize) const
+bool DataPage::fits(int rowSize, int rows) const
 {
-    if (m_rows >= MaxRowsPerPage)
+    if (m_rows + rows > MaxRowsPerPage)
         return false;
-    const int headerEnd = RowCountOffset + 2 + 2 * (m_rows + 1);
+    const int headerEnd = RowCountOffset + 2 + 2 * (m_rows + rows);
     return m_top - rowSize >= headerEnd;
 }
 
-int DataPage::add(const QByteArray& row)
+int DataPage::add(const QByteArray& row, uint16_t flags)
 {
     m_top -= int(row.size());
     std::memcpy(m_buf + m_top, row.constData(), size_t(row.size()));
-    put16(m_buf + RowCountOffset + 2 + 2 * m_rows, uint16_t(m_top));
+    put16(m_buf + RowCountOffset + 2 + 2 * m_rows, uint16_t(m_top | flags));
     ++m_rows;
     put16(m_buf + RowCountOffset, uint16_t(m_rows));
     put16(m_buf + 2, uint16_t(m_top - (RowCountOffset + 2 + 2 * m_rows)));
     return m_rows - 1;
+}
+
+void DataPage::addMoved(const QByteArray& row)
+{
+    const int pointerRow = add(QByteArray(4, '\0'), RowMoved);
+    m_buf[m_top] = uint8_t(pointerRow + 1);
+    m_movedPointers.push_back(m_top);
+    add(row, RowDeleted);
+}
+
+void DataPage::setPageNumber(uint32_t page)
+{
+    for (int at : m_movedPointers) {
+        m_buf[at + 1] = uint8_t(page);
+        m_buf[at + 2] = uint8_t(page >> 8);
+        m_buf[at + 3] = uint8_t(page >> 16);
+    }
 }
 
 }  // namespace jet4::format

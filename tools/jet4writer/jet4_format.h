@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace jet4::format {
 
@@ -11,6 +12,8 @@ constexpr int PageSize = 4096;
 constexpr int RowCountOffset = 12;      // data pages: row count, then row offsets
 constexpr int MaxRowsPerPage = 255;     // row numbers are one byte in page pointers
 constexpr int MemoHeaderSize = 12;
+constexpr uint16_t RowDeleted = 0x8000;  // row-table flags
+constexpr uint16_t RowMoved = 0x4000;
 constexpr int MapBitsPerPage = (PageSize - 4) * 8;  // pages covered by one usage-map page
 constexpr int InlineMapBytes = 64;                  // bitmap bytes of an inline usage map
 
@@ -45,14 +48,21 @@ public:
     explicit DataPage(uint32_t ownerPage, bool longValues = false);
     bool empty() const { return m_rows == 0; }
     int rows() const { return m_rows; }
-    bool fits(int rowSize) const;
-    // Adds a row and returns its number on the page.
-    int add(const QByteArray& row);
+    bool fits(int rowSize, int rows = 1) const;
+    // Adds a row and returns its number on the page. `flags` go into the
+    // row's place in the row table (RowDeleted, RowMoved).
+    int add(const QByteArray& row, uint16_t flags = 0);
+    // Adds a row as Jet leaves one that grew after it was written: a pointer
+    // row in its place, and its data flagged deleted so that a scan passes
+    // it; the pointer gets its page number from setPageNumber.
+    void addMoved(const QByteArray& row);
+    void setPageNumber(uint32_t page);
     const uint8_t* data() const { return m_buf; }
     static int maxRowSize() { return PageSize - RowCountOffset - 2 - 2; }
 
 private:
     uint8_t m_buf[PageSize];
+    std::vector<int> m_movedPointers;  // offsets of pointer rows awaiting the page number
     int m_rows = 0;
     int m_top = PageSize;  // start of the lowest row
 };

@@ -314,6 +314,7 @@ void Jet4Table::State::flush()
     if (!current || current->empty())
         return;
     const uint32_t page = file->allocate();
+    current->setPageNumber(page);
     file->write(page, current->data());
     dataPages.push_back(page);
     current = std::make_unique<DataPage>(tdefPage);
@@ -438,6 +439,26 @@ void Jet4Table::addRow(const std::vector<Variant>& values)
     if (!d->current->fits(int(row.size())))
         d->flush();
     d->current->add(row);
+    ++d->rows;
+}
+
+void Jet4Table::addDeletedRow(const std::vector<Variant>& values)
+{
+    const QByteArray row = d->encodeRow(values);
+    if (!d->current->fits(int(row.size())))
+        d->flush();
+    // Jet sets both flags on a deleted row.
+    d->current->add(row, RowDeleted | RowMoved);
+}
+
+void Jet4Table::addMovedRow(const std::vector<Variant>& values)
+{
+    const QByteArray row = d->encodeRow(values);
+    if (row.size() + 4 + 2 > DataPage::maxRowSize())
+        throw writerError(QStringLiteral("Row of %1 bytes is too long to be stored moved in table %2").arg(row.size()).arg(d->name));
+    if (!d->current->fits(int(row.size()) + 4, 2))
+        d->flush();
+    d->current->addMoved(row);
     ++d->rows;
 }
 

@@ -7,7 +7,8 @@
 // The files hold what libmdb (mdbtools) needs to read them: the catalog
 // (MSysObjects), table definitions, data pages, long-value pages and page
 // usage maps (inline, or indirect through map pages for large tables). They
-// hold no index, relationship or property data.
+// hold no index, relationship or property data. Deleted rows and moved rows
+// (as Jet leaves them after deletes and updates) can be written too.
 //
 //     jet4::Jet4Writer w;
 //     auto& t = w.addTable("BA19_TIPOVALUTAZIONI",
@@ -68,6 +69,13 @@ public:
     // given and moves the counter past it. Raises a RuntimeError (13, 6 or 5)
     // for a value that does not fit its column.
     void addRow(const std::vector<Variant>& values);
+    // Stores a row as Jet leaves it after a delete: its data stays on the
+    // page, flagged deleted, and the table's row count leaves it out.
+    void addDeletedRow(const std::vector<Variant>& values);
+    // Stores a row as Jet leaves one that grew after it was written: its
+    // place holds a pointer to its data, stored elsewhere on the page and
+    // flagged so that a scan passes it. Counted and read as any other row.
+    void addMovedRow(const std::vector<Variant>& values);
     const QString& name() const;
     long rowCount() const;
 
