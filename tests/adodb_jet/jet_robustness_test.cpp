@@ -541,7 +541,7 @@ TEST_F(JetRobustnessTest, DamagedVariantsGiveTheOriginalRowsOrAnError)
         t.join();
 
     struct Tally {
-        int variants = 0, allRead = 0, someError = 0, valuesDiffer = 0, mdbExportShort = 0;
+        int variants = 0, allRead = 0, someError = 0, readerEnded = 0, valuesDiffer = 0, mdbExportShort = 0;
     };
     std::map<int, Tally> tally;
     int applicable = 0;
@@ -561,6 +561,7 @@ TEST_F(JetRobustnessTest, DamagedVariantsGiveTheOriginalRowsOrAnError)
         ++t.variants;
         bool anyError = false;
         bool anyDiffer = false;
+        bool ended = false;
         for (qsizetype i = 0; i < f.tables.size(); ++i) {
             const TableOutcome& o = v.tables[size_t(i)];
             const std::string table = f.tables[i].toStdString();
@@ -571,10 +572,13 @@ TEST_F(JetRobustnessTest, DamagedVariantsGiveTheOriginalRowsOrAnError)
                 EXPECT_NE(o.select, Got::ValuesDiffer) << where << ", " << table << ": rows differ from the original";
             }
             anyError = anyError || o.select == Got::Error || o.count == Got::Error;
+            // The reader died or stalled before its checks found the damage.
+            ended = ended || o.error.contains(QLatin1String("the reader "));
             anyDiffer = anyDiffer || o.select == Got::ValuesDiffer;
         }
         t.allRead += anyError ? 0 : 1;
         t.someError += anyError ? 1 : 0;
+        t.readerEnded += ended ? 1 : 0;
         t.valuesDiffer += anyDiffer ? 1 : 0;
         t.mdbExportShort += v.mdbExportShort ? 1 : 0;
         mdbExportShort += v.mdbExportShort ? 1 : 0;
@@ -584,12 +588,14 @@ TEST_F(JetRobustnessTest, DamagedVariantsGiveTheOriginalRowsOrAnError)
 
     std::cout << "  " << applicable << " damaged variants of " << s_files->size() << " files in " << timer.elapsed() / 1000.0
               << " s on " << threads << " threads\n"
-              << "  kind of damage                        variants  read whole  error  values changed  mdb-export short\n";
+              << "  kind of damage                        variants  read whole  error  (reader died)  values changed"
+                 "  mdb-export short\n";
     for (const auto& [kind, t] : tally) {
         std::string name = cases[size_t(kind)].name;
         name.resize(38, ' ');
         std::cout << "  " << name << std::setw(8) << t.variants << std::setw(12) << t.allRead << std::setw(7)
-                  << t.someError << std::setw(16) << t.valuesDiffer << std::setw(18) << t.mdbExportShort << "\n";
+                  << t.someError << std::setw(15) << t.readerEnded << std::setw(16) << t.valuesDiffer << std::setw(18)
+                  << t.mdbExportShort << "\n";
     }
     std::cout << "  mdb-export read " << mdbExportShort << " of " << applicable
               << " variants without an error but short in some table (" << mdbExportLong
