@@ -165,8 +165,8 @@ public:
             m_done = true;
             if (sent != m_received)
                 throw RuntimeError(automation::errc::UnspecifiedError,
-                                   QStringLiteral("The Access reader sent %1 rows but counted %2: file damaged.")
-                                       .arg(m_received).arg(sent),
+                                   QStringLiteral("The Access reader counted %1 rows, but %2 arrived: file damaged.")
+                                       .arg(sent).arg(m_received),
                                    EngineSource);
             return false;
         }
