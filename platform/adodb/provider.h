@@ -71,6 +71,10 @@ public:
     // Runs a command; rows when it returns some, else null.
     virtual std::unique_ptr<RowStream> execute(const QString& commandText) = 0;
     virtual OpenedSource openSource(const QString& source, CursorTypeEnum cursor, LockTypeEnum lock) = 0;
+    // A statement whose "?" marks take `parameters` in order as bound values.
+    // Providers without bound parameters raise 3251.
+    virtual OpenedSource openCommand(const QString& statement, const std::vector<Variant>& parameters,
+                                     CursorTypeEnum cursor, LockTypeEnum lock);
     virtual void close() = 0;
 };
 

@@ -7,6 +7,11 @@
 
 namespace adodb {
 
+OpenedSource Session::openCommand(const QString&, const std::vector<Variant>&, CursorTypeEnum, LockTypeEnum)
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
 ProviderRegistry& ProviderRegistry::instance()
 {
     static ProviderRegistry registry;

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "command.h"
 #include "connection.h"
 #include "errors.h"
 #include "persisted/persisted_xml.h"
@@ -56,6 +57,28 @@ void Recordset::Open(const QString& source, Connection* activeConnection, Cursor
             lockType = adLockReadOnly;
         opened = m_session->openSource(source, cursorType, lockType);
     }
+    adopt(std::move(opened), cursorType, lockType);
+}
+
+void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType)
+{
+    if (m_open)
+        throw adoError(errc::ObjectOpen);
+    if (!command.ActiveConnection())
+        throw adoError(errc::ObjectClosed);
+    m_session = command.ActiveConnection()->session();
+    if (cursorType == adOpenUnspecified)
+        cursorType = adOpenForwardOnly;
+    if (lockType == adLockUnspecified)
+        lockType = adLockReadOnly;
+    std::vector<Variant> values;
+    for (const Parameter& p : command.Parameters().items())
+        values.push_back(p.Value());
+    adopt(m_session->openCommand(command.CommandText(), values, cursorType, lockType), cursorType, lockType);
+}
+
+void Recordset::adopt(OpenedSource opened, CursorTypeEnum cursorType, LockTypeEnum lockType)
+{
     resetState();
     m_cursorType = cursorType;
     m_lockType = lockType;

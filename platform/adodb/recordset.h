@@ -14,6 +14,7 @@
 
 namespace adodb {
 
+class Command;
 class Connection;
 
 class Recordset {
@@ -28,6 +29,9 @@ public:
     void Open(const QString& source, Connection* activeConnection = nullptr,
               CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
               long options = adOptionUnspecified);
+    // The command's statement with its parameters bound, on its connection.
+    void Open(Command& command, CursorTypeEnum cursorType = adOpenUnspecified,
+              LockTypeEnum lockType = adLockUnspecified);
     void Close();
     ObjectStateEnum State() const { return m_open ? adStateOpen : adStateClosed; }
 
@@ -67,6 +71,7 @@ private:
     bool fetchCurrent();  // makes sure the current row is loaded; false at end
     void startRows();
     void resetState();
+    void adopt(OpenedSource opened, CursorTypeEnum cursorType, LockTypeEnum lockType);
 
     bool m_open = false;
     CursorTypeEnum m_cursorType = adOpenForwardOnly;

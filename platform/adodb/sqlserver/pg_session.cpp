@@ -80,6 +80,12 @@ OpenedSource PgSession::openSource(const QString& source, CursorTypeEnum, LockTy
     return sqlserver::openSource(m_link, source, lock != adLockReadOnly);
 }
 
+OpenedSource PgSession::openCommand(const QString& statement, const std::vector<Variant>& parameters,
+                                    CursorTypeEnum, LockTypeEnum lock)
+{
+    return sqlserver::openSource(m_link, statement, lock != adLockReadOnly, parameters);
+}
+
 void PgSession::close()
 {
     m_link->close();

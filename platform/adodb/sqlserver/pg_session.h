@@ -18,6 +18,8 @@ public:
 
     std::unique_ptr<RowStream> execute(const QString& commandText) override;
     OpenedSource openSource(const QString& source, CursorTypeEnum cursor, LockTypeEnum lock) override;
+    OpenedSource openCommand(const QString& statement, const std::vector<Variant>& parameters, CursorTypeEnum cursor,
+                             LockTypeEnum lock) override;
     void close() override;
 
     PGconn* native() const { return m_link->handle(); }

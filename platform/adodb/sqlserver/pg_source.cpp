@@ -63,6 +63,14 @@ WHERE a.attrelid = ANY ($1::oid[]) AND a.attnum > 0 AND NOT a.attisdropped)";
     return out;
 }
 
+std::vector<const char*> parameterValues(const std::vector<QByteArray>& texts, const std::vector<bool>& nulls)
+{
+    std::vector<const char*> values;
+    for (size_t i = 0; i < texts.size(); ++i)
+        values.push_back(nulls[i] ? nullptr : texts[i].constData());
+    return values;
+}
+
 }  // namespace
 
 QString sourceStatement(const QString& source)
@@ -77,13 +85,47 @@ QString sourceStatement(const QString& source)
     return QStringLiteral("select * from ") + name;
 }
 
+QString numberedParameters(const QString& statement)
+{
+    QString out;
+    int n = 0;
+    QChar quote;
+    for (const QChar c : statement) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable)
 {
-    const QString statement = sourceStatement(source);
+    return openSource(link, sourceStatement(source), updatable, {});
+}
+
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& written, bool updatable,
+                        const std::vector<Variant>& parameters)
+{
+    const QString statement = parameters.empty() ? written : numberedParameters(written);
     const QByteArray sql = statement.toUtf8();
     PGconn* conn = link->handle();
+    // Parameters go as texts; the server types them from their place.
+    auto texts = std::make_shared<std::vector<QByteArray>>();
+    auto nulls = std::make_shared<std::vector<bool>>();
+    for (const Variant& v : parameters) {
+        nulls->push_back(v.isNull() || v.isEmpty());
+        texts->push_back(nulls->back() ? QByteArray() : v.toString().toUtf8());
+    }
+    const int count = static_cast<int>(parameters.size());
     // The unnamed statement: described, never executed, replaced by the next one.
-    link->check(ResultPtr(PQprepare(conn, "", sql.constData(), 0, nullptr)).get(), statement);
+    link->check(ResultPtr(PQprepare(conn, "", sql.constData(), count, nullptr)).get(), statement);
     const ResultPtr description(PQdescribePrepared(conn, ""));
     link->check(description.get(), statement);
     const PGresult* d = description.get();
@@ -91,7 +133,10 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& sour
     OpenedSource opened;
     if (PQnfields(d) == 0) {
         // A statement without rows runs once, at open.
-        link->runBatch(statement);
+        if (count == 0)
+            link->runBatch(statement);
+        else
+            link->run(sql, count, parameterValues(*texts, *nulls).data());
         return opened;
     }
     opened.columns = resultColumns(d);
@@ -128,8 +173,9 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& sour
     }
 
     std::vector<ColumnInfo> columns = opened.columns;
-    opened.rows = [link, sql, columns]() -> std::unique_ptr<RowStream> {
-        return std::make_unique<PgResultStream>(link->run(sql), columns);
+    opened.rows = [link, sql, columns, texts, nulls, count]() -> std::unique_ptr<RowStream> {
+        return std::make_unique<PgResultStream>(link->run(sql, count, parameterValues(*texts, *nulls).data()),
+                                                columns);
     };
     const auto table = tables.find(target);
     if (updatable && table != tables.end())

@@ -15,4 +15,12 @@ QString sourceStatement(const QString& source);
 
 OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable);
 
+// A statement whose "?" marks (outside quoted texts and names) become the
+// bound parameters $1, $2 ... with the values' texts.
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& statement, bool updatable,
+                        const std::vector<Variant>& parameters);
+
+// The statement with its "?" marks numbered as PostgreSQL's $n.
+QString numberedParameters(const QString& statement);
+
 }  // namespace adodb::sqlserver

@@ -1,0 +1,33 @@
+#pragma once
+// TransferTable: appends every row of one Access table to the SQL Server
+// table of the same name through the column transfer rule, moving the two
+// progress tools, with the per-row error handling of row_errors.h.
+#include "transfer_form.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace fennoch {
+
+// The steps of the copy, as the error table names them.
+enum class CopyStep {
+    SourceStatement,
+    TabMax, TabMin, TabValue,
+    DestinationOpen,
+    EndOfRowsTest,
+    Add, Columns, Store,
+    Counters,
+    TabProgress, TotalProgress, Repaint,
+    Events,
+    Move,
+    FinishTab, FinishTotal,
+    Return,
+};
+
+// False when the user answered Abort or Ignore to an error; rows dropped as
+// integrity violations leave it True. `totRecord` is the run's row total.
+// An error while cancelling a refused row reaches the caller.
+bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName, int32_t expectedRows,
+                   const QString& filter);
+
+}  // namespace fennoch
