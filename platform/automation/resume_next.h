@@ -1,0 +1,50 @@
+#pragma once
+// VB's "On Error Resume Next" for routines that ignore errors step by step:
+// a step that raises is skipped and the next one runs; when the test of a
+// conditional step raises, the step it guards runs (VB resumes inside the
+// If block). The last error is kept as Err would keep it.
+#include "runtime_error.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace automation {
+
+class ResumeNext {
+public:
+    // Runs one step; an error ends the step and is remembered.
+    template <typename F>
+    void step(F&& f) noexcept
+    {
+        try {
+            std::forward<F>(f)();
+        } catch (const RuntimeError& e) {
+            m_error = e;
+        } catch (const std::exception& e) {
+            m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
+        }
+    }
+
+    // The result of a step's test; true when the test itself raises.
+    template <typename F>
+    bool test(F&& f) noexcept
+    {
+        try {
+            return bool(std::forward<F>(f)());
+        } catch (const RuntimeError& e) {
+            m_error = e;
+        } catch (const std::exception& e) {
+            m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
+        }
+        return true;
+    }
+
+    // The error of the last step that failed, if any (Err).
+    const std::optional<RuntimeError>& lastError() const { return m_error; }
+
+private:
+    std::optional<RuntimeError> m_error;
+};
+
+}  // namespace automation

@@ -1,0 +1,100 @@
+#include "row_source.h"
+
+#include "grid_services.h"
+
+#include "adodb/recordset.h"
+
+namespace gridex {
+
+int columnKindOf(int adoType)
+{
+    using namespace adodb;
+    switch (adoType) {
+    case adChar: case adWChar: case adVarChar: case adVarWChar: case adLongVarChar: case adLongVarWChar:
+        return ColumnKind::Text;
+    case adSmallInt: case adInteger: case adBigInt: case adTinyInt: case adUnsignedTinyInt:
+        return ColumnKind::Integer;
+    case adSingle: case adDouble: case adDecimal: case adNumeric:
+        return ColumnKind::Number;
+    case adCurrency:
+        return ColumnKind::Currency;
+    case adDate: case adDBDate: case adDBTime: case adDBTimeStamp:
+        return ColumnKind::Date;
+    case adBoolean:
+        return ColumnKind::Boolean;
+    default:
+        return ColumnKind::Other;
+    }
+}
+
+namespace {
+
+class RecordsetRowSource final : public RowSource {
+public:
+    explicit RecordsetRowSource(std::shared_ptr<adodb::Recordset> rs) : m_rs(std::move(rs))
+    {
+        auto& fields = m_rs->Fields();
+        for (int i = 0; i < fields.Count(); ++i)
+            m_columns.push_back({fields.Item(i).Name(), columnKindOf(fields.Item(i).Type())});
+        m_rs->MoveFirst();
+        // A static cursor over a result of known size tells its count at once.
+        if (m_rs->CursorType() != adodb::adOpenForwardOnly) {
+            const long n = m_rs->RecordCount();
+            if (n >= 0)
+                m_total = int(n);
+        }
+    }
+
+    const std::vector<SourceColumn>& columns() const override { return m_columns; }
+    int rowsFetched() const override { return int(m_rows.size()); }
+    bool canFetchMore() const override { return !m_done; }
+    std::optional<int> totalRows() const override
+    {
+        if (m_done)
+            return int(m_rows.size());
+        return m_total;
+    }
+
+    int fetchMore(int maxRows) override
+    {
+        int got = 0;
+        const int width = int(m_columns.size());
+        while (got < maxRows && !m_done) {
+            if (m_rs->Eof()) {
+                m_done = true;
+                break;
+            }
+            std::vector<automation::Variant> row(static_cast<size_t>(width));
+            for (int c = 0; c < width; ++c)
+                row[size_t(c)] = m_rs->Fields(c).Value();
+            m_rows.push_back(std::move(row));
+            m_rs->MoveNext();
+            ++got;
+        }
+        return got;
+    }
+
+    const automation::Variant& value(int row, int column) const override
+    {
+        return m_rows.at(size_t(row)).at(size_t(column));
+    }
+
+    // The recordset is read forward, so it stands after the last row fetched.
+    void setCurrent(int) override {}
+
+private:
+    std::shared_ptr<adodb::Recordset> m_rs;
+    std::vector<SourceColumn> m_columns;
+    std::vector<std::vector<automation::Variant>> m_rows;
+    bool m_done = false;
+    std::optional<int> m_total;
+};
+
+}  // namespace
+
+std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs)
+{
+    return std::make_unique<RecordsetRowSource>(std::move(rs));
+}
+
+}  // namespace gridex

@@ -1,0 +1,81 @@
+#include "preview_control.h"
+
+#include "print_dialog_service.h"
+#include "table_renderer.h"
+
+#include "widgets/common/twips.h"
+
+#include <QAction>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace gridex {
+
+PreviewControl::PreviewControl(QWidget* parent)
+    : QWidget(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pageSetup = m_toolbar->addAction(QStringLiteral("Page Set&up..."), this, &PreviewControl::setUpPage);
+    m_pageSetup->setObjectName(QStringLiteral("pageSetup"));
+    m_print = m_toolbar->addAction(QStringLiteral("&Print..."), this, &PreviewControl::print);
+    m_print->setObjectName(QStringLiteral("print"));
+    m_close = m_toolbar->addAction(QStringLiteral("&Close"), this, &PreviewControl::closeClicked);
+    m_close->setObjectName(QStringLiteral("close"));
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("preview"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { renderTable(m_table, p); });
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_preview, 1);
+}
+
+PreviewControl::~PreviewControl() = default;
+
+QString PreviewControl::pageSetupText() const { return m_pageSetup->text(); }
+void PreviewControl::setPageSetupText(const QString& text) { m_pageSetup->setText(text); }
+QString PreviewControl::printText() const { return m_print->text(); }
+void PreviewControl::setPrintText(const QString& text) { m_print->setText(text); }
+QString PreviewControl::closeButtonText() const { return m_close->text(); }
+void PreviewControl::setCloseButtonText(const QString& text) { m_close->setText(text); }
+QFont PreviewControl::toolbarFont() const { return m_toolbar->font(); }
+void PreviewControl::setToolbarFont(const QFont& font) { m_toolbar->setFont(font); }
+
+void PreviewControl::Move(double left, double top, double width, double height)
+{
+    setGeometry(widgets::twipsRect(left, top, width, height));
+}
+
+void PreviewControl::showTable(const PrintTable& table)
+{
+    m_table = table;
+    m_printer->setPageOrientation(table.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_preview->updatePreview();
+}
+
+int PreviewControl::pageCount() const
+{
+    return m_preview->pageCount();
+}
+
+void PreviewControl::setUpPage()
+{
+    if (PrintDialogService::current().setUpPage(*m_printer, this))
+        m_preview->updatePreview();
+}
+
+void PreviewControl::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!PrintDialogService::current().choosePrinter(printer, this))
+        return;
+    renderTable(m_table, &printer);
+    emit printed(&printer);
+}
+
+}  // namespace gridex

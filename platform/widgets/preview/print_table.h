@@ -1,0 +1,21 @@
+#pragma once
+// A grid's contents as they are printed: column captions and widths, the
+// rows' cell texts, the page header texts and the print options.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace gridex {
+
+struct PrintTable {
+    QStringList captions;
+    QList<int> widths;  // pixels on screen; scaled to the page width when wider
+    QList<QStringList> rows;
+    QString headerLeft, headerCentre, headerRight;
+    bool columnHeaders = true;
+    bool repeatHeaders = true;
+    bool pageNumbers = true;
+    int orientation = 0;  // 0 portrait, 1 landscape
+};
+
+}  // namespace gridex
