@@ -214,4 +214,22 @@ std::shared_ptr<Dispatch> createObject(const QString& progIdOrClassId, const Reg
     return object;
 }
 
+std::shared_ptr<Dispatch> globalObject(const QString& progIdOrClassId, const Registry& registry)
+{
+    const ClassRegistration r = registeredClass(registry, progIdOrClassId);
+    ComponentLibrary& library = loadComponentLibrary(r.libraryPath);
+    const ClassInfo* info = library.typeLibrary().findClass(r.classId);
+    if (!info || !info->appObject || r.control)
+        throw cantCreate(r.progId + QStringLiteral(" is not a global object"));
+    // Never destroyed: the objects live until the process ends, past QApplication.
+    static auto* instances = new std::map<QUuid, std::shared_ptr<Dispatch>>;
+    auto& instance = (*instances)[r.classId];
+    if (!instance) {
+        instance = library.createObject(r.classId);
+        if (!instance)
+            throw cantCreate(r.progId);
+    }
+    return instance;
+}
+
 }  // namespace automation

@@ -80,4 +80,9 @@ ClassRegistration registeredClass(const Registry& registry, const QString& progI
 // registered name ("Carrowel.cGridExPopUpManager") or class identity.
 std::shared_ptr<Dispatch> createObject(const QString& progIdOrClassId, const Registry& registry = Registry());
 
+// The global application object of a class its library marks as such: one
+// instance per process, created on first use, whose members a host calls
+// without creating an instance of its own. 429 for any other class.
+std::shared_ptr<Dispatch> globalObject(const QString& progIdOrClassId, const Registry& registry = Registry());
+
 }  // namespace automation

@@ -18,6 +18,7 @@ constexpr int32_t BadFileNameOrNumber = 52;
 constexpr int32_t PathFileAccessError = 75;
 constexpr int32_t InvalidUseOfNull = 94;
 constexpr int32_t InvalidProcedureCall = 5;
+constexpr int32_t ObjectNotSet = 91;                                  // object variable not set
 constexpr int32_t ObjectRequired = 424;
 constexpr int32_t SubscriptOutOfRange = 9;
 // Automation and control hosting.

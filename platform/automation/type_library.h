@@ -116,6 +116,7 @@ struct ClassInfo {
     uint32_t miscStatus = 0;
     bool control = false;
     bool creatable = true;
+    bool appObject = false;  // also the library's global application object (globalObject)
     QString defaultInterface;  // names of interfaces in the same library
     QString eventInterface;
 };

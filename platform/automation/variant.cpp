@@ -227,6 +227,7 @@ QString vbErrorText(int32_t number)
     case errc::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
     case errc::InvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
     case errc::ObjectRequired: return QStringLiteral("Object required");
+    case errc::ObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     case errc::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case errc::FileNotFound: return QStringLiteral("File not found");
     case errc::PathFileAccessError: return QStringLiteral("Path/File access error");

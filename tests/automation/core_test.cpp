@@ -4,6 +4,7 @@
 #include "automation/events.h"
 #include "automation/font.h"
 #include "automation/property_bag.h"
+#include "automation/variant_array.h"
 #include "support/raised.h"
 
 #include <QFile>
@@ -242,6 +243,35 @@ TEST(PropertyBag, DamagedOrMissingFilesRaiseAndSavingKeepsTheOldFileOnFailure)
     unsaveable.write(QStringLiteral("Other"), Variant::fromObject(std::make_shared<Object>()), Variant(""));
     EXPECT_EQ(raised([&] { unsaveable.saveToFile(path); }).number(), errc::TypeMismatch);
     EXPECT_EQ(PropertyBag::loadFromFile(path).value(QStringLiteral("Text")), Variant("kept"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VariantArray, BoundsPerDimensionAndCopies)
+{
+    VariantArray a({{1, 5}, {0, 2}});
+    EXPECT_EQ(a.dimensions(), 2);
+    EXPECT_EQ(a.LBound(1), 1);
+    EXPECT_EQ(a.UBound(1), 5);
+    EXPECT_EQ(a.UBound(2), 2);
+    a.set({5, 2}, Variant::fromLong(52));
+    a.set({1, 0}, Variant(QStringLiteral("first")));
+    EXPECT_EQ(a.at({5, 2}).toLong(), 52);
+    EXPECT_TRUE(a.at({3, 1}).isEmpty());
+    for (auto bad : {std::initializer_list<int32_t>{0, 0}, {6, 0}, {1, 3}, {1, -1}})
+        EXPECT_EQ(raised([&] { a.at(bad); }).number(), errc::SubscriptOutOfRange);
+    EXPECT_EQ(raised([&] { a.at({1}); }).number(), errc::SubscriptOutOfRange);
+    EXPECT_EQ(raised([&] { a.UBound(3); }).number(), errc::SubscriptOutOfRange);
+
+    const auto copy = a.copy();
+    copy->set({1, 0}, Variant(QStringLiteral("changed")));
+    EXPECT_EQ(a.at({1, 0}).toString(), QStringLiteral("first"));
+
+    VariantArray empty({{0, -1}});
+    EXPECT_EQ(empty.UBound(), -1);
+    EXPECT_EQ(raised([&] { empty.at({0}); }).number(), errc::SubscriptOutOfRange);
 }
 
 }  // namespace

@@ -287,8 +287,11 @@ int32_t GridControl::RowCount()
 void GridControl::setBoundRecordset(std::shared_ptr<adodb::Recordset> rs)
 {
     if (!rs) {
-        m_rs.reset();
-        m_model->clear();
+        // Nothing bound to an unbound grid leaves its columns and rows alone.
+        if (m_rs) {
+            m_rs.reset();
+            m_model->clear();
+        }
         return;
     }
     auto source = recordsetRowSource(rs);

@@ -62,6 +62,13 @@ constexpr int Descending = -1;
 
 class Grid;
 
+// An ADO recordset handed over as an automation object (the grid manager's
+// Init takes one).
+struct RecordsetObject final : automation::Object {
+    explicit RecordsetObject(std::shared_ptr<adodb::Recordset> rs) : recordset(std::move(rs)) {}
+    std::shared_ptr<adodb::Recordset> recordset;
+};
+
 class GridColumn {
 public:
     virtual ~GridColumn() = default;

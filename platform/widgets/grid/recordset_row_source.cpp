@@ -4,6 +4,8 @@
 
 #include "adodb/recordset.h"
 
+#include <algorithm>
+
 namespace gridex {
 
 int columnKindOf(int adoType)
@@ -59,6 +61,7 @@ public:
     {
         int got = 0;
         const int width = int(m_columns.size());
+        seek(int(m_rows.size()));
         while (got < maxRows && !m_done) {
             if (m_rs->Eof()) {
                 m_done = true;
@@ -71,6 +74,7 @@ public:
             m_rs->MoveNext();
             ++got;
         }
+        seek(m_current);
         return got;
     }
 
@@ -79,15 +83,36 @@ public:
         return m_rows.at(size_t(row)).at(size_t(column));
     }
 
-    // The recordset is read forward, so it stands after the last row fetched.
-    void setCurrent(int) override {}
+    // The recordset follows the grid's current row, as a bound grid moves it.
+    void setCurrent(int row) override
+    {
+        m_current = std::max(0, row);
+        seek(m_current);
+    }
 
 private:
+    // Puts the recordset on a zero-based row (or at its end), moving forward
+    // from where it stands when it can.
+    void seek(int row)
+    {
+        const long at = m_rs->AbsolutePosition();
+        long index = at > 0 ? at - 1 : -1;
+        if (index < 0 || index > row) {
+            m_rs->MoveFirst();
+            index = 0;
+        }
+        while (index < row && !m_rs->Eof()) {
+            m_rs->MoveNext();
+            ++index;
+        }
+    }
+
     std::shared_ptr<adodb::Recordset> m_rs;
     std::vector<SourceColumn> m_columns;
     std::vector<std::vector<automation::Variant>> m_rows;
     bool m_done = false;
     std::optional<int> m_total;
+    int m_current = 0;
 };
 
 }  // namespace

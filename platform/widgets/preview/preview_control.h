@@ -9,10 +9,10 @@
 #include "automation/variant.h"
 
 #include <QFont>
+#include <QPrinter>
 #include <QWidget>
 
 class QAction;
-class QPrinter;
 class QPrintPreviewWidget;
 class QToolBar;
 

@@ -1,0 +1,65 @@
+#include "frm_preview.h"
+
+#include "widgets/common/form_kit.h"
+#include "widgets/common/twips.h"
+
+#include <QPointer>
+
+namespace gallomer {
+
+namespace {
+
+QPointer<FrmPreview>& shared()
+{
+    static QPointer<FrmPreview> form;
+    return form;
+}
+
+}  // namespace
+
+FrmPreview::FrmPreview()
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setFont(widgets::formFont(QStringLiteral("Tahoma"), 8.25));
+    grPrev = new gridex::PreviewControl(this);
+    grPrev->setObjectName(QStringLiteral("grPrev"));
+    grPrev->setToolbarFont(widgets::formFont(QStringLiteral("Tahoma"), 8.25));
+    grPrev->setPageSetupText(QStringLiteral("Page Set&up..."));
+    grPrev->setPrintText(QStringLiteral("&Print..."));
+    grPrev->setCloseButtonText(QStringLiteral("&Close"));
+    connect(grPrev, &gridex::PreviewControl::closeClicked, this, &FrmPreview::unload);
+    connect(grPrev, &gridex::PreviewControl::printed, this, &FrmPreview::unload);
+}
+
+FrmPreview* FrmPreview::instance()
+{
+    if (!shared())
+        shared() = new FrmPreview;
+    return shared();
+}
+
+bool FrmPreview::loaded()
+{
+    return !shared().isNull();
+}
+
+void FrmPreview::resizeEvent(QResizeEvent*)
+{
+    try {
+        grPrev->Move(0, 0, widgets::pixelsToTwips(width()), widgets::pixelsToTwips(height()));
+    } catch (const std::exception&) {
+    }
+}
+
+// Unloading does nothing else: the form goes, and the next preview loads a new one.
+void FrmPreview::unload()
+{
+    if (shared() == this)
+        shared() = nullptr;
+    hide();
+    deleteLater();
+}
+
+}  // namespace gallomer

@@ -1,0 +1,70 @@
+// Layouts: the grid writes and reads its own files; the manager names them,
+// tests for them and copies the standard file over the user's.
+#include "grid_manager.h"
+
+#include "automation/resume_next.h"
+
+#include <QFile>
+
+namespace gallomer {
+
+using automation::ResumeNext;
+
+namespace {
+// The light blue the current row is painted in (red 171, green 196, blue 252).
+constexpr uint32_t kCurrentRowColour = 16565419;
+}  // namespace
+
+void GridManager::SaveLayout()
+{
+    if (!m_pathExists)
+        return;
+    ResumeNext r;
+    QString caption, noRowsText;
+    r.step([&] { caption = grid().TextSetting(gridex::dispid::Caption); });
+    r.step([&] { noRowsText = grid().TextSetting(gridex::dispid::NoRowsText); });
+    r.step([&] { grid().setTextSetting(gridex::dispid::Caption, QString()); });
+    r.step([&] { grid().setTextSetting(gridex::dispid::NoRowsText, QString()); });
+    r.step([&] { grid().SaveLayoutFile(m_layoutFile); });
+    r.step([&] { grid().setTextSetting(gridex::dispid::Caption, caption); });
+    r.step([&] { grid().setTextSetting(gridex::dispid::NoRowsText, noRowsText); });
+}
+
+void GridManager::LoadLayout()
+{
+    if (!m_pathExists)
+        return;
+    ResumeNext r;
+    r.step([&] { grid().setGridReady(false); });
+    if (fileTest(m_layoutFile)) {
+        r.step([&] { grid().LoadLayoutFile(m_layoutFile, false); });
+    } else {
+        int columns = 0;
+        r.step([&] { columns = grid().ColumnCount(); });
+        for (int i = 1; i <= columns; ++i)
+            r.step([&] { grid().Column(i).setEditKind(gridex::EditKind::TextBox); });
+    }
+    r.step([&] { grid().setBooleanSetting(gridex::dispid::HighlightCurrentRow, true); });
+    r.step([&] { grid().setColourSetting(gridex::dispid::CurrentRowBackColor, kCurrentRowColour); });
+    r.step([&] { grid().setBooleanSetting(gridex::dispid::RowHeaders, false); });
+    r.step([&] { grid().setGridReady(true); });
+}
+
+void GridManager::RestoreLayout()
+{
+    if (!m_stdExists)
+        return;
+    ResumeNext r;
+    if (fileTest(m_stdLayoutFile)) {
+        r.step([&] {
+            // The copy replaces the user's file; a failed copy still leads to the load.
+            if (QFile::exists(m_layoutFile) && !QFile::remove(m_layoutFile))
+                throw automation::vbError(automation::errc::PathFileAccessError);
+            if (!QFile::copy(m_stdLayoutFile, m_layoutFile))
+                throw automation::vbError(automation::errc::PathFileAccessError);
+        });
+    }
+    LoadLayout();
+}
+
+}  // namespace gallomer
