@@ -570,7 +570,9 @@ TEST_F(Gallomer, PreviewFillsTheScreenAndClosesFromItsToolbar)
             form = w;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Print Preview"));
-    EXPECT_EQ(form->geometry(), QGuiApplication::primaryScreen()->geometry());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form->size(), screen.size());
+    EXPECT_LE((form->geometry().topLeft() - screen.topLeft()).manhattanLength(), 4);  // the platform's frame
     auto* preview = form->findChild<QWidget*>(QStringLiteral("grPrev"));
     EXPECT_EQ(preview->geometry(), form->rect());
     form->resize(500, 300);
@@ -585,7 +587,7 @@ TEST_F(Gallomer, PreviewFillsTheScreenAndClosesFromItsToolbar)
     // A second preview reuses the open form.
     call(*manager, member::PrintPreview, {Variant::fromBoolean(true)});
     EXPECT_EQ(grid->take().last(), QStringLiteral("GridPrintPreview grPrev 1"));
-    EXPECT_EQ(form->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(form->size(), screen.size());
 
     QPointer<QWidget> closed = form;
     QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("close"))), Qt::LeftButton);

@@ -450,10 +450,11 @@ void GridControl::onCurrentChanged(const QModelIndex& current, const QModelIndex
         return;
     if (m_model->source())
         m_model->source()->setCurrent(m_model->sourceRow(current.row()));
-    if (previous.isValid() && previous.row() == current.row() && previous.column() == current.column())
+    // A grid that gets its first current row (binding) has not changed rows.
+    if (!previous.isValid() || (previous.row() == current.row() && previous.column() == current.column()))
         return;
-    const int32_t lastRow = previous.isValid() ? previous.row() + 1 : 0;
-    const int16_t lastColumn = previous.isValid() ? int16_t(previous.column() + 1) : 0;
+    const int32_t lastRow = previous.row() + 1;
+    const int16_t lastColumn = int16_t(previous.column() + 1);
     raise([&](GridEvents& s) { s.RowColChange(lastRow, lastColumn); });
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 // Pieces shared by the grid tests: recordsets from persisted-XML files,
-// a listener that records the grid's events, and a print-dialog service
-// that prints into a PDF file.
+// and a listener that records the grid's events.
 #include "widgets/grid/grid_control.h"
-#include "widgets/preview/print_dialog_service.h"
+#include "support/pdf_printing.h"
 
 #include "adodb/persisted/persisted_xml.h"
 #include "adodb/recordset.h"
 
-#include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,47 +69,5 @@ struct Recorder : gridex::GridEvents {
             write(row, values);
     }
 };
-
-// Prints into a PDF file instead of asking.
-class PdfPrintDialogs final : public gridex::PrintDialogService {
-public:
-    explicit PdfPrintDialogs(QString path) : m_path(std::move(path)) {}
-    bool choosePrinter(QPrinter& printer, QWidget*) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        ++asked;
-        return answer;
-    }
-    bool setUpPage(QPrinter&, QWidget*) override { return answer; }
-    bool answer = true;
-    int asked = 0;
-
-private:
-    QString m_path;
-};
-
-// Page count and the text of one page of a PDF file (poppler's tools).
-inline int pdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished();
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
-
-inline QString pdfPageText(const QString& path, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-             QString::number(page), path, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace gridtest

@@ -18,6 +18,9 @@
 
 using namespace gridex;
 using namespace gridtest;
+using testsupport::PdfPrintDialogs;
+using testsupport::pdfPages;
+using testsupport::pdfPageText;
 using testsupport::raised;
 
 namespace {

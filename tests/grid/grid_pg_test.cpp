@@ -1,0 +1,281 @@
+// The real grid offscreen on the project's PostgreSQL instance: a table of
+// the demo database bound through Gallomer's manager (sorting by header,
+// find, the menu, layouts saved, loaded and restored from "Std", refresh,
+// print to PDF and the preview), and a table of a million rows.
+#include "grid_libraries.h"
+
+#include "carrowel_ids.h"
+#include "gallomer_ids.h"
+#include "support/pdf_printing.h"
+#include "support/pg_test_env.h"
+#include "support/qt_printers.h"
+#include "widgets/grid/grid_control.h"
+#include "widgets/preview/preview_control.h"
+
+#include "adodb/connection.h"
+#include "adodb/recordset.h"
+#include "sampledb/script_batches.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+using namespace gridlibs;
+namespace pg = testsupport::pg;
+
+namespace {
+
+const QString kShipped = QStringLiteral(MERIDEL_SHIPPED_DIR);
+const QString kTable = QStringLiteral("ZR07_VALORIPDC");
+
+class GridOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(pg::instanceDir().isEmpty()) << "needs the pg fixture";
+        conn.Open(pg::trustedConnectionString(pg::serverByInstance(), db.name()));
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    std::shared_ptr<adodb::Recordset> open(const QString& sql)
+    {
+        auto rs = std::make_shared<adodb::Recordset>();
+        rs->Open(sql, &conn, adodb::adOpenStatic, adodb::adLockReadOnly);
+        return rs;
+    }
+
+    pg::ScratchDatabase db{QStringLiteral("grid")};
+    adodb::Connection conn;
+    QTemporaryDir dir;
+};
+
+// The demo table as the installer makes it: its statements from the shipped
+// object script, its rows from its shipped data file.
+class DemoTable : public GridOnServer {
+protected:
+    void SetUp() override
+    {
+        GridOnServer::SetUp();
+        const QStringList scripts = QDir(kShipped + QStringLiteral("/Script")).entryList({QStringLiteral("TeskDATA*.SQL")});
+        ASSERT_FALSE(scripts.isEmpty());
+        int run = 0;
+        for (const QString& batch : sampledb_test::scriptBatches(kShipped + QStringLiteral("/Script/") + scripts.first(), db.name())) {
+            const QString s = batch.trimmed();
+            if (s.startsWith(QStringLiteral("CREATE TABLE ") + kTable) || s.startsWith(QStringLiteral("ALTER TABLE ") + kTable)) {
+                conn.Execute(s);
+                ++run;
+            }
+        }
+        ASSERT_GE(run, 1);
+        adodb::Recordset source;
+        source.Open(kShipped + QStringLiteral("/TABSTD/ZR07.XML"));
+        adodb::Recordset target;
+        target.Open(QStringLiteral("Select * from ") + kTable, &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+        while (!source.Eof()) {
+            target.AddNew();
+            for (int i = 0; i < source.Fields().Count(); ++i)
+                target.Fields(i).setValue(source.Fields(i).Value());
+            target.Update();
+            source.MoveNext();
+        }
+        rows = db.scalar(QStringLiteral("select count(*) from ") + kTable).toInt();
+        ASSERT_GT(rows, 20);
+
+        grid->resize(900, 500);
+        grid->show();
+        layouts = dir.filePath(QStringLiteral("layouts/"));
+        QDir().mkpath(layouts + QStringLiteral("Std"));
+        manager = automation::createObject(gallomer::kProgId, libs.registry());
+        manager->connectEvents(gallomer::kEventInterfaceId, events);
+        rs = open(QStringLiteral("Select * from ") + kTable);
+        call(*manager, gallomer::member::Init,
+             {object(grid), object(std::make_shared<gridex::RecordsetObject>(rs)), Variant(layouts),
+              Variant(QStringLiteral("ZR07")), Variant::fromBoolean(true)});
+    }
+    void TearDown() override
+    {
+        if (manager)
+            call(*manager, gallomer::member::Destroy);
+        gridex::PrintDialogService::install(nullptr);
+    }
+
+    QString texts(int column) const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out.append(grid->model()->text(r, column - 1));
+        return out.join(QLatin1Char(','));
+    }
+    void clickHeader(const QString& key)
+    {
+        auto* header = grid->view()->horizontalHeader();
+        const int section = grid->Column(key).ColumnIndex() - 1;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(section) + 4, 4));
+    }
+    QStringList arrangement()
+    {
+        QStringList out;
+        for (int i = 1; i <= grid->ColumnCount(); ++i)
+            out.append(QStringLiteral("%1@%2:%3").arg(grid->Column(i).Key()).arg(grid->Column(i).Position()).arg(grid->Column(i).Width()));
+        return out;
+    }
+    QAction* menuItem(const char* name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("frmMenu"))
+                return w->findChild<QAction*>(QString::fromLatin1(name));
+        return nullptr;
+    }
+
+    Registered libs;
+    int rows = 0;
+    QString layouts;
+    std::shared_ptr<gridex::GridControl> grid = std::make_shared<gridex::GridControl>();
+    std::shared_ptr<adodb::Recordset> rs;
+    std::shared_ptr<automation::Dispatch> manager;
+    std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+};
+
+TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
+{
+    // Not across the refresh's reset: Qt 6.4's tester fetches more rows
+    // inside its own reset handler and then flags its own insertion.
+    auto tester = std::make_unique<QAbstractItemModelTester>(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(grid->RowCount(), rows);
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(events->seen, QStringList({"1"}));  // ShowData
+    EXPECT_EQ(grid->Column(QStringLiteral("zr07_conto")).ColumnKind(), gridex::ColumnKind::Text);
+    EXPECT_EQ(grid->Column(QStringLiteral("zr07_dare")).ColumnKind(), gridex::ColumnKind::Number);
+    EXPECT_TRUE(grid->view()->verticalHeader()->isHidden());  // forced by every layout load
+
+    // Header clicks sort through the manager: ascending, then descending.
+    const int conto = grid->Column(QStringLiteral("zr07_conto")).ColumnIndex();
+    clickHeader(QStringLiteral("zr07_conto"));
+    EXPECT_EQ(grid->model()->text(0, conto - 1), db.scalar(QStringLiteral("select min(zr07_conto) from ") + kTable));
+    clickHeader(QStringLiteral("zr07_conto"));
+    EXPECT_EQ(grid->model()->text(0, conto - 1), db.scalar(QStringLiteral("select max(zr07_conto) from ") + kTable));
+    EXPECT_EQ(grid->Column(conto).SortOrder(), gridex::SortOrder::Descending);
+
+    // Find.
+    const QString target = db.scalar(QStringLiteral("select zr07_conto from %1 order by zr07_conto limit 1 offset 5").arg(kTable));
+    EXPECT_FALSE(call(*manager, gallomer::member::Find, {Variant(QString()), Variant::fromInteger(int16_t(conto))}).toBoolean());
+    EXPECT_TRUE(call(*manager, gallomer::member::Find, {Variant(target), Variant::fromInteger(int16_t(conto))}).toBoolean());
+    EXPECT_EQ(grid->CellValue(int16_t(conto)).toString(), target);
+
+    tester.reset();
+
+    // Refresh after rows were deleted: the place is kept, or the last row taken.
+    grid->setCurrentRow(rows);
+    db.exec(QStringLiteral("delete from %1 where ctid in (select ctid from %1 limit 5)").arg(kTable));
+    const qsizetype shown = events->seen.size();
+    call(*manager, gallomer::member::Refresh);
+    EXPECT_EQ(grid->RowCount(), rows - 5);
+    EXPECT_EQ(grid->CurrentRow(), rows - 5);
+    EXPECT_EQ(events->seen.size(), shown + 1);  // Refresh's ShowData; its own row moves raise none
+
+    // Right button: the menu of the manager's menu manager.
+    QTest::mousePress(grid->view()->viewport(), Qt::RightButton, {}, QPoint(30, 10));
+    ASSERT_NE(menuItem("mnuNew"), nullptr);
+    auto* menu = qobject_cast<QMenu*>(menuItem("mnuNew")->parent());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    call(*manager, gallomer::member::Destroy);
+    EXPECT_EQ(rs->State(), adodb::adStateClosed);
+    EXPECT_EQ(grid->ColumnCount(), 0);
+}
+
+TEST_F(DemoTable, LayoutsSavedLoadedAndRestoredFromStd)
+{
+    // The standard layout: the account column first, narrow amounts.
+    grid->Column(QStringLiteral("zr07_conto")).setPosition(1);
+    grid->Column(QStringLiteral("zr07_dare")).setWidth(900);
+    const QStringList standard = arrangement();
+    grid->SaveLayoutFile(layouts + QStringLiteral("Std/ZR07"));
+
+    // The user's own.
+    grid->Column(QStringLiteral("zr07_anno")).setPosition(1);
+    grid->Column(QStringLiteral("zr07_dare")).setWidth(2400);
+    const QStringList mine = arrangement();
+    call(*manager, gallomer::member::SaveLayout);
+    grid->Column(QStringLiteral("zr07_saldo")).setPosition(1);
+    ASSERT_NE(arrangement(), mine);
+    call(*manager, gallomer::member::LoadLayout);
+    EXPECT_EQ(arrangement(), mine);
+
+    // No standard file at Init: the menu item stays disabled, the member still restores.
+    EXPECT_FALSE(menuItem("mnuRestoreLayout")->isEnabled());
+    call(*manager, gallomer::member::RestoreLayout);
+    EXPECT_EQ(arrangement(), standard);
+    QFile user(layouts + QStringLiteral("ZR07")), std(layouts + QStringLiteral("Std/ZR07"));
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly) && std.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), std.readAll());
+}
+
+TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
+{
+    auto dialogs = std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("zr07.pdf")));
+    gridex::PrintDialogService::install(std::move(dialogs));
+    menuItem("mnuPrint")->trigger();
+    const QString pdf = dir.filePath(QStringLiteral("zr07.pdf"));
+    const int pages = testsupport::pdfPages(pdf);
+    ASSERT_GE(pages, 1);
+    const QString first = testsupport::pdfPageText(pdf, 1);
+    EXPECT_TRUE(first.contains(QDate::currentDate().toString(Qt::ISODate))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("zr07_conto")));
+    EXPECT_TRUE(first.contains(QStringLiteral("Page 1 of %1").arg(pages)));
+
+    call(*manager, gallomer::member::PrintPreview);
+    QWidget* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmPreview") && w->isVisible())
+            form = w;
+    ASSERT_NE(form, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form->size(), screen.size());
+    EXPECT_LE((form->geometry().topLeft() - screen.topLeft()).manhattanLength(), 4);  // the platform's frame
+    // The form is Gallomer's: its classes are reached by C++ type, not by Qt's meta-object.
+    auto* preview = dynamic_cast<gridex::PreviewControl*>(form->findChild<QWidget*>(QStringLiteral("grPrev")));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), pages);
+    QPointer<QWidget> alive = form;
+    auto* toolbar = preview->findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("close"))), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(GridOnServer, MillionRowsShowTheFirstScreenAtOnce)
+{
+    conn.Execute(QStringLiteral("create table big as select g as id, 'row ' || g as name from generate_series(1, 1000000) g"));
+    gridex::GridControl grid;
+    grid.resize(600, 400);
+    grid.show();
+    grid.setBoundRecordset(open(QStringLiteral("Select * from big order by id")));
+    grid.PostBindCall();
+    QCoreApplication::processEvents();
+    EXPECT_LE(grid.model()->rowCount(), 4 * gridex::GridModel::kFetchBlock);
+    EXPECT_EQ(grid.RowCount(), 1000000);
+    grid.setCurrentRow(10000);
+    EXPECT_EQ(grid.CellValue(1).toLong(), 10000);
+    EXPECT_EQ(grid.CellValue(2).toString(), QStringLiteral("row 10000"));
+    EXPECT_LT(grid.model()->rowCount(), 20000);
+
+    // Qt 6.4's tester checks the model as it stands; it takes a fetch made
+    // while it handles an insertion for a nested change, so it is attached
+    // once the rows are there.
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(grid.model()->text(9999, 1), QStringLiteral("row 10000"));
+}
+
+}  // namespace
