@@ -18,7 +18,10 @@ void GridManager::preparePrintSettings(bool forPrinting)
     settings.setPrintColumnHeaders(true);
     settings.setRepeatHeaders(true);
     settings.setPageNumbers(true);
-    settings.setHeaderText(2, Variant::fromDateTime(QDateTime::currentDateTime()).toString());
+    // The general date format: date and time to the second.
+    QDateTime now = QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    settings.setHeaderText(2, Variant::fromDateTime(now).toString());
     if (forPrinting)
         settings.setOrientation(0);
 }
