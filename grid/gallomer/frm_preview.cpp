@@ -25,10 +25,14 @@ FrmPreview::FrmPreview()
     setFont(widgets::formFont(QStringLiteral("Tahoma"), 8.25));
     grPrev = new gridex::PreviewControl(this);
     grPrev->setObjectName(QStringLiteral("grPrev"));
-    grPrev->setToolbarFont(widgets::formFont(QStringLiteral("Tahoma"), 8.25));
-    grPrev->setPageSetupText(QStringLiteral("Page Set&up..."));
-    grPrev->setPrintText(QStringLiteral("&Print..."));
-    grPrev->setCloseButtonText(QStringLiteral("&Close"));
+    // grPrev's properties as the form stores them.
+    automation::PropertyBag stored;
+    stored.write(QStringLiteral("toolbarfont"), automation::Variant::fromObject(automation::Font::create(QStringLiteral("Tahoma"), 8.25)),
+                 automation::Variant());
+    stored.write(QStringLiteral("pagesetuptext"), automation::Variant(QStringLiteral("Page Set&up...")), automation::Variant());
+    stored.write(QStringLiteral("printtext"), automation::Variant(QStringLiteral("&Print...")), automation::Variant());
+    stored.write(QStringLiteral("closebuttontext"), automation::Variant(QStringLiteral("&Close")), automation::Variant());
+    grPrev->readProperties(stored);
     connect(grPrev, &gridex::PreviewControl::closeClicked, this, &FrmPreview::unload);
     connect(grPrev, &gridex::PreviewControl::printed, this, &FrmPreview::unload);
 }

@@ -278,4 +278,54 @@ TEST_F(GridOnServer, MillionRowsShowTheFirstScreenAtOnce)
     EXPECT_EQ(grid.model()->text(9999, 1), QStringLiteral("row 10000"));
 }
 
+// Refuses empty quantities, as the grid manager's cell check does for numbers.
+struct QuantityCheck : gridex::GridEvents {
+    gridex::GridControl* grid = nullptr;
+    bool refuseAll = false;
+    void BeforeColUpdate(int32_t, int16_t column, const QString&, gridex::CancelFlag& cancel) override
+    {
+        cancel.Value = refuseAll || (column == 3 && grid->CellValue(3).isNull());
+    }
+};
+
+TEST_F(GridOnServer, BoundCellsWriteTheRecordsetRow)
+{
+    conn.Execute(QStringLiteral("create table stock (id integer primary key, name varchar(20), qty integer not null)"));
+    conn.Execute(QStringLiteral("insert into stock values (1, 'uno', 10), (2, 'due', 20), (3, 'tre', 30)"));
+    gridex::GridControl grid;
+    grid.show();
+    QuantityCheck check;
+    check.grid = &grid;
+    grid.advise(&check);
+    auto rs = std::make_shared<adodb::Recordset>();
+    rs->Open(QStringLiteral("Select * from stock"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    grid.setBoundRecordset(rs);
+    grid.PostBindCall();
+    auto* model = grid.model();
+    ASSERT_TRUE(model->flags(model->index(1, 2)).testFlag(Qt::ItemIsEditable));
+
+    grid.setCurrentRow(2);
+    EXPECT_TRUE(model->setData(model->index(1, 2), QStringLiteral("42")));
+    EXPECT_TRUE(model->setData(model->index(1, 1), QStringLiteral("deux")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select name || ':' || qty from stock where id = 2")), QStringLiteral("deux:42"));
+    EXPECT_EQ(model->text(1, 2), QStringLiteral("42"));
+    EXPECT_EQ(grid.CellValue(1).toLong(), 2);
+
+    // Refused by the check, and by the server (a duplicate key): the cell and the row stay.
+    EXPECT_FALSE(model->setData(model->index(1, 2), QString()));
+    EXPECT_FALSE(model->setData(model->index(1, 0), QStringLiteral("3")));
+    EXPECT_EQ(model->text(1, 0), QStringLiteral("2"));
+    check.refuseAll = true;
+    EXPECT_FALSE(model->setData(model->index(1, 1), QStringLiteral("zwei")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select name || ':' || qty from stock where id = 2")), QStringLiteral("deux:42"));
+    check.refuseAll = false;
+    EXPECT_TRUE(model->setData(model->index(2, 2), QStringLiteral("31")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select qty from stock where id = 3")), QStringLiteral("31"));
+    grid.unadvise(&check);
+
+    // A read-only recordset shows its cells read-only.
+    grid.setBoundRecordset(open(QStringLiteral("Select * from stock")));
+    EXPECT_FALSE(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
+}
+
 }  // namespace

@@ -342,8 +342,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    // Bound rows are shown read-only: edits go through the host's own forms.
-    if (!m_source && m_columns[size_t(index.column())].editKind == EditKind::TextBox)
+    if ((!m_source || m_source->canWrite()) && m_columns[size_t(index.column())].editKind == EditKind::TextBox)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -377,7 +376,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return false;
     const ColumnData& column = m_columns[size_t(index.column())];
-    if (m_source)
+    if (m_source && !m_source->canWrite())
         return false;
     Variant typed;
     try {
@@ -393,6 +392,15 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
 
     const int src = sourceRow(index.row());
+    if (m_source) {
+        try {
+            m_source->setValue(src, column.source, typed);
+        } catch (const RuntimeError&) {
+            return false;  // the recordset refused it: the cell keeps its value
+        }
+        emit dataChanged(index, index);
+        return true;
+    }
     std::vector<Variant> row = unboundRow(src);
     RowValues values(int(row.size()));
     for (size_t i = 0; i < row.size(); ++i)

@@ -29,6 +29,12 @@ int columnKindOf(int adoType)
     }
 }
 
+void RowSource::setValue(int, int, const automation::Variant&)
+{
+    throw automation::RuntimeError(automation::errc::NotSupported,
+                                   QStringLiteral("Current Recordset does not support updating."));
+}
+
 namespace {
 
 class RecordsetRowSource final : public RowSource {
@@ -81,6 +87,24 @@ public:
     const automation::Variant& value(int row, int column) const override
     {
         return m_rows.at(size_t(row)).at(size_t(column));
+    }
+
+    bool canWrite() const override { return m_rs->LockType() != adodb::adLockReadOnly; }
+
+    void setValue(int row, int column, const automation::Variant& value) override
+    {
+        seek(row);
+        try {
+            m_rs->Fields(column).setValue(value);
+            m_rs->Update();
+        } catch (...) {
+            if (m_rs->EditMode() != adodb::adEditNone)
+                m_rs->CancelUpdate();
+            seek(m_current);
+            throw;
+        }
+        m_rows.at(size_t(row)).at(size_t(column)) = m_rs->Fields(column).Value();
+        seek(m_current);
     }
 
     // The recordset follows the grid's current row, as a bound grid moves it.

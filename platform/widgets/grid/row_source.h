@@ -34,6 +34,11 @@ public:
     virtual const automation::Variant& value(int row, int column) const = 0;
     // Makes `row` the recordset's current record.
     virtual void setCurrent(int row) = 0;
+    // Sources whose rows can be written (an updatable recordset).
+    virtual bool canWrite() const { return false; }
+    // Writes one value of a fetched row and keeps what the source stored;
+    // raises the source's error and leaves the row as it was on failure.
+    virtual void setValue(int row, int column, const automation::Variant& value);
     // Rows start over (after a requery of the recordset); the model resets.
     std::function<void()> onReset;
 };

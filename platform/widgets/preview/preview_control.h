@@ -6,6 +6,7 @@
 // printed() with the printer used.
 #include "print_table.h"
 
+#include "automation/property_bag.h"
 #include "automation/variant.h"
 
 #include <QFont>
@@ -33,6 +34,12 @@ public:
     void setCloseButtonText(const QString& text);
     QFont toolbarFont() const;
     void setToolbarFont(const QFont& font);
+
+    // The persisted properties "pagesetuptext", "printtext",
+    // "closebuttontext" and "toolbarfont" (a font object); a missing key
+    // gives the default, a default value is not stored.
+    void readProperties(const automation::PropertyBag& bag);
+    void writeProperties(automation::PropertyBag& bag) const;
 
     // Place and size in twips.
     void Move(double left, double top, double width, double height);

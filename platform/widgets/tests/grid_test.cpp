@@ -515,4 +515,34 @@ TEST_F(GridPrintTest, PreviewShowsTheSamePagesAndPrintsFromItsToolbar)
     EXPECT_EQ(pdfPages(pdf()), pages);
 }
 
+TEST(PreviewControlProperties, PersistedTextsAndFontThroughABag)
+{
+    PreviewControl control;
+    automation::PropertyBag bag;
+    control.writeProperties(bag);
+    EXPECT_TRUE(bag.keys().isEmpty());  // defaults are not stored
+    EXPECT_EQ(control.pageSetupText(), QStringLiteral("Page Set&up..."));
+
+    control.setPrintText(QStringLiteral("&Stampa..."));
+    control.setCloseButtonText(QStringLiteral("&Chiudi"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    tahoma.setBold(true);
+    control.setToolbarFont(tahoma);
+    control.writeProperties(bag);
+    EXPECT_EQ(bag.keys(), QStringList({"printtext", "closebuttontext", "toolbarfont"}));
+    QTemporaryDir dir;
+    bag.saveToFile(dir.filePath(QStringLiteral("preview.bag")));
+
+    PreviewControl again;
+    again.readProperties(automation::PropertyBag::loadFromFile(dir.filePath(QStringLiteral("preview.bag"))));
+    EXPECT_EQ(again.printText(), QStringLiteral("&Stampa..."));
+    EXPECT_EQ(again.closeButtonText(), QStringLiteral("&Chiudi"));
+    EXPECT_EQ(again.pageSetupText(), QStringLiteral("Page Set&up..."));
+    EXPECT_EQ(again.toolbarFont().family(), QStringLiteral("Tahoma"));
+    EXPECT_DOUBLE_EQ(again.toolbarFont().pointSizeF(), 8.25);
+    EXPECT_TRUE(again.toolbarFont().bold());
+    EXPECT_EQ(again.findChild<QAction*>(QStringLiteral("print"))->text(), QStringLiteral("&Stampa..."));
+}
+
 }  // namespace
