@@ -5,6 +5,8 @@
 namespace widgets {
 
 constexpr int32_t kInvalidPropertyValue = 380;
+constexpr int32_t kInvalidPropertyArrayIndex = 381;
+constexpr int32_t kPropertyReadOnly = 383;
 constexpr int32_t kElementNotFound = 35601;
 constexpr int32_t kKeyNotUnique = 35602;
 constexpr int32_t kIndexOutOfBounds = 35600;

@@ -1,0 +1,15 @@
+#pragma once
+// A control's place kept exactly in twips. The widget is placed at the
+// rounded pixels; the twips values are kept on the widget itself, so any
+// reader (a control, a host, a test) gets back exactly what was written.
+#include <QRectF>
+
+class QWidget;
+
+namespace widgets {
+
+void setTwipsGeometry(QWidget* w, const QRectF& twips);
+// The twips place last set, or the pixel geometry in twips when none was.
+QRectF twipsGeometry(const QWidget* w);
+
+}  // namespace widgets
