@@ -1,0 +1,247 @@
+#include "combo_control.h"
+
+#include "automation/controls/control_values.h"
+#include "pindrel_type_library.h"
+#include "widgets/common/ole_color.h"
+
+#include <algorithm>
+
+namespace pindrel {
+
+using automation::InvokeKind;
+using automation::Variant;
+using automation::fontArg;
+using automation::oleColourArg;
+using automation::oleColourValue;
+
+namespace {
+
+constexpr uint32_t kWindowBackground = 0x80000005;
+constexpr uint32_t kWindowText = 0x80000008;
+constexpr uint32_t kInactiveBorder = 0x8000000B;
+constexpr uint32_t kTooltipBackground = 0x80000018;
+constexpr uint32_t kRed = 0xFF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x0;
+
+}  // namespace
+
+ComboControl::ComboControl(automation::ControlSite& site, QWidget* parent)
+    : Control(pindrel::typeLibrary(), comboControlClassId(), site, parent),
+      m_outline(new widgets::RectangleShape(this)),
+      m_band(new widgets::RectangleShape(this)),
+      m_combo(new widgets::WindowlessComboBox(this))
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, widgets::oleColor(kInactiveBorder));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_outline->setObjectName(QStringLiteral("shComboControl2"));
+    m_outline->setTwipsPlace(1260, 1140, 1935, 315);
+    m_band->setObjectName(QStringLiteral("ShComboControl1"));
+    m_band->setBorderWidth(2);
+    m_band->setBorderColor(kWindowBackground);
+    m_band->setTwipsPlace(1290, 1170, 1905, 285);
+    m_combo->setObjectName(QStringLiteral("cmbComboControl"));
+    m_combo->setBoxFont(automation::Font::create(QStringLiteral("MS Sans Serif"), 8.25));
+    m_combo->setLeft(1260);
+    m_combo->setTop(1140);
+    m_combo->setBoxWidth(1935);
+    setFocusProxy(m_combo);
+    setDesignSize(4800, m_combo->boxHeight());
+
+    connect(m_combo, &widgets::WindowlessComboBox::keyPress, this, [this](qint16& code) {
+        std::vector<Variant> args{Variant::fromInteger(code)};
+        raiseEvent(event::KeyPress, args);
+        code = args[0].toInteger();
+    });
+    connect(m_combo, &widgets::WindowlessComboBox::change, this, [this] { raiseEvent(event::Change); });
+    connect(m_combo, &widgets::WindowlessComboBox::click, this, [this] { raiseEvent(event::Click); });
+    connect(m_combo, &widgets::WindowlessComboBox::gotFocus, this, [this] {
+        m_hasFocus = true;
+        m_combo->setBackColor(kTooltipBackground);
+        m_combo->setForeColor(kRed);
+        control3D();
+    });
+    connect(m_combo, &widgets::WindowlessComboBox::lostFocus, this, [this] {
+        m_hasFocus = false;
+        m_combo->setBackColor(kWhite);
+        m_combo->setForeColor(kBlack);
+        control2D();
+    });
+    bindMembers();
+}
+
+ComboControl::~ComboControl()
+{
+    // The combo loses the focus while the widget tree is taken down.
+    QObject::disconnect(m_combo, nullptr, this, nullptr);
+}
+
+void ComboControl::control3D()
+{
+    m_band->setVisible(false);
+    m_outline->setVisible(false);
+}
+
+void ComboControl::control2D()
+{
+    m_band->setVisible(true);
+    m_outline->setVisible(true);
+    m_band->bringToFront();
+    m_outline->bringToFront();
+}
+
+void ComboControl::initProperties()
+{
+    m_combo->setComboStyle(0);
+}
+
+void ComboControl::readProperties(const automation::PropertyBag& bag)
+{
+    m_combo->setBackColor(oleColourArg(bag.read(QStringLiteral("BackColor"), Variant::fromLong(int32_t(kWindowBackground)))));
+    m_combo->setEnabled(bag.read(QStringLiteral("Enabled"), Variant::fromBoolean(true)).toBoolean());
+    m_combo->setBoxFont(fontArg(bag.read(QStringLiteral("Font"), Variant::fromObject(site().ambientFont()->clone()))));
+    m_combo->setForeColor(oleColourArg(bag.read(QStringLiteral("ForeColor"), Variant::fromLong(int32_t(kWindowText)))));
+    m_combo->setText(bag.read(QStringLiteral("Text"), Variant("")).toString());
+    m_combo->setComboStyle(bag.read(QStringLiteral("Style"), Variant::fromLong(0)).toLong());
+}
+
+void ComboControl::writeProperties(automation::PropertyBag& bag)
+{
+    bag.write(QStringLiteral("BackColor"), oleColourValue(m_combo->backColor()), Variant::fromLong(int32_t(kWindowBackground)));
+    bag.write(QStringLiteral("Enabled"), Variant::fromBoolean(!m_combo->testAttribute(Qt::WA_ForceDisabled)),
+              Variant::fromBoolean(true));
+    bag.write(QStringLiteral("Font"), Variant::fromObject(m_combo->boxFont()), Variant::fromObject(site().ambientFont()));
+    bag.write(QStringLiteral("ForeColor"), oleColourValue(m_combo->foreColor()), Variant::fromLong(int32_t(kWindowText)));
+    bag.write(QStringLiteral("Text"), Variant(m_combo->text()), Variant(""));
+    bag.write(QStringLiteral("Style"), Variant::fromLong(m_combo->comboStyle()), Variant::fromLong(0));
+}
+
+void ComboControl::resizeControl()
+{
+    m_combo->setTop(0);
+    m_combo->setLeft(0);
+    m_combo->setBoxWidth(scaleWidth());
+    // The control is always exactly one combo high; this runs the layout
+    // once more, which finds nothing to change.
+    setExtent(extentWidth(), m_combo->boxHeight());
+    // Only the top and left sides of the band are inset. A control under
+    // 30 twips gives it zero size rather than a negative one.
+    m_band->setTwipsPlace(m_combo->left() + 30, m_combo->top() + 30, std::max(0.0, m_combo->boxWidth() - 30),
+                          std::max(0.0, m_combo->boxHeight() - 30));
+    m_outline->setTwipsPlace(m_combo->left(), m_combo->top(), m_combo->boxWidth(), m_combo->boxHeight());
+}
+
+void ComboControl::paintControl()
+{
+    if (m_hasFocus)
+        control3D();
+    else
+        control2D();
+}
+
+void ComboControl::bindMembers()
+{
+    auto& m = members();
+    m.bind(id::NewIndex, InvokeKind::Get, [this](auto&) {
+        return Variant::fromInteger(automation::checkedInteger(m_combo->newIndex()));
+    });
+    m.bind(id::Sorted, InvokeKind::Put, [this](auto& a) {
+        m_combo->setSorted(a[0].toBoolean());
+        return Variant();
+    });
+    m.bind(id::Sorted, InvokeKind::Get, [this](auto&) { return Variant::fromBoolean(m_combo->sorted()); });
+    m.bind(id::Style, InvokeKind::Put, [this](auto& a) {
+        m_combo->setComboStyle(a[0].toLong());
+        return Variant();
+    });
+    m.bind(id::Style, InvokeKind::Get, [this](auto&) { return Variant::fromLong(m_combo->comboStyle()); });
+    m.bind(id::Control3D, InvokeKind::Method, [this](auto&) {
+        control3D();
+        return Variant();
+    });
+    m.bind(id::Control2D, InvokeKind::Method, [this](auto&) {
+        control2D();
+        return Variant();
+    });
+    // A missing index stays missing: the combo appends, or sorts.
+    m.bind(id::AddItem, InvokeKind::Method, [this](auto& a) {
+        const QString item = a[0].toString();
+        if (a.size() > 1)
+            m_combo->addItem(item, a[1].toInteger());
+        else
+            m_combo->addItem(item);
+        return Variant();
+    });
+    m.bind(id::BackColor, InvokeKind::Get, [this](auto&) { return oleColourValue(m_combo->backColor()); });
+    m.bind(id::BackColor, InvokeKind::Put, [this](auto& a) {
+        m_combo->setBackColor(oleColourArg(a[0]));
+        notifyChanged(QStringLiteral("BackColor"));
+        return Variant();
+    });
+    m.bind(id::Enabled, InvokeKind::Get, [this](auto&) {
+        return Variant::fromBoolean(!m_combo->testAttribute(Qt::WA_ForceDisabled));
+    });
+    m.bind(id::Enabled, InvokeKind::Put, [this](auto& a) {
+        m_combo->setEnabled(a[0].toBoolean());
+        notifyChanged(QStringLiteral("Enabled"));
+        return Variant();
+    });
+    m.bind(id::Font, InvokeKind::Get, [this](auto&) { return Variant::fromObject(m_combo->boxFont()); });
+    m.bind(id::Font, InvokeKind::PutRef, [this](auto& a) {
+        m_combo->setBoxFont(fontArg(a[0]));
+        notifyChanged(QStringLiteral("Font"));
+        return Variant();
+    });
+    m.bind(id::ForeColor, InvokeKind::Get, [this](auto&) { return oleColourValue(m_combo->foreColor()); });
+    m.bind(id::ForeColor, InvokeKind::Put, [this](auto& a) {
+        m_combo->setForeColor(oleColourArg(a[0]));
+        notifyChanged(QStringLiteral("ForeColor"));
+        return Variant();
+    });
+    m.bind(id::Text, InvokeKind::Get, [this](auto&) { return Variant(m_combo->text()); });
+    m.bind(id::Text, InvokeKind::Put, [this](auto& a) {
+        m_combo->setText(a[0].toString());
+        notifyChanged(QStringLiteral("Text"));
+        return Variant();
+    });
+    m.bind(id::RemoveItem, InvokeKind::Method, [this](auto& a) {
+        m_combo->removeItem(a[0].toInteger());
+        return Variant();
+    });
+    m.bind(id::List, InvokeKind::Get, [this](auto& a) { return Variant(m_combo->list(a[0].toInteger())); });
+    m.bind(id::List, InvokeKind::Put, [this](auto& a) {
+        m_combo->setList(a[0].toInteger(), a[1].toString());
+        notifyChanged(QStringLiteral("List"));
+        return Variant();
+    });
+    m.bind(id::ListIndex, InvokeKind::Get, [this](auto&) {
+        return Variant::fromInteger(automation::checkedInteger(m_combo->listIndex()));
+    });
+    m.bind(id::ListIndex, InvokeKind::Put, [this](auto& a) {
+        requireUserMode();
+        m_combo->setListIndex(a[0].toInteger());
+        notifyChanged(QStringLiteral("ListIndex"));
+        return Variant();
+    });
+    m.bind(id::ListCount, InvokeKind::Get, [this](auto&) {
+        return Variant::fromInteger(automation::checkedInteger(m_combo->listCount()));
+    });
+    m.bind(id::Clear, InvokeKind::Method, [this](auto&) {
+        m_combo->clear();
+        return Variant();
+    });
+    m.bind(id::ItemData, InvokeKind::Get, [this](auto& a) {
+        requireUserMode();
+        return Variant::fromLong(m_combo->itemData(a[0].toInteger()));
+    });
+    m.bind(id::ItemData, InvokeKind::Put, [this](auto& a) {
+        requireUserMode();
+        m_combo->setItemData(a[0].toInteger(), a[1].toLong());
+        return Variant();
+    });
+}
+
+}  // namespace pindrel

@@ -1,0 +1,111 @@
+#include "lestrow_text_control.h"
+
+#include "automation/controls/control_values.h"
+#include "lestrow_type_library.h"
+
+namespace lestrow {
+
+using automation::InvokeKind;
+using automation::Variant;
+using automation::oleColourArg;
+using automation::oleColourValue;
+
+namespace {
+
+constexpr uint32_t kWindowBackground = 0x80000005;
+constexpr uint32_t kTooltipBackground = 0x80000018;
+constexpr uint32_t kRed = 0xFF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x0;
+
+const textcontrol::SharedMemberIds kIds{id::Locked,    id::Control3D, id::Control2D, id::Text,      id::MaxLength,
+                                        id::SelStart,  id::SelLength, id::SelText,   id::BackColor, id::Enabled};
+
+}  // namespace
+
+TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
+    : TextControlBase(
+          lestrow::typeLibrary(), textControlClassId(), site, parent,
+          [](QWidget* p) { return new widgets::StandardTextBox(p, false, 0); }, kIds)
+{
+    auto& b = standardBox();
+    b.setLeft(180);
+    b.setTop(360);
+    b.setBoxWidth(1905);
+    b.setBoxHeight(255);
+
+    connect(&b, &widgets::TextBoxBase::gotFocus, this, [this] {
+        m_hasFocus = true;
+        standardBox().setBackColor(kTooltipBackground);
+        standardBox().setForeColor(kRed);
+        control3D();
+    });
+    connect(&b, &widgets::TextBoxBase::lostFocus, this, [this] {
+        m_hasFocus = false;
+        standardBox().setBackColor(kWhite);
+        standardBox().setForeColor(kBlack);
+        control2D();
+    });
+
+    auto& m = members();
+    m.bind(id::ScrollBars, InvokeKind::Get, [this](auto&) {
+        return Variant::fromInteger(automation::checkedInteger(standardBox().scrollBars()));
+    });
+    m.bind(id::Alignment, InvokeKind::Get, [this](auto&) { return Variant::fromLong(box().alignment()); });
+    m.bind(id::Alignment, InvokeKind::Put, [this](auto& a) {
+        box().setAlignment(automation::checkedInteger(a[0].toLong()));
+        notifyChanged(QStringLiteral("Alignment"));
+        return Variant();
+    });
+    m.bind(id::MultiLine, InvokeKind::Get, [this](auto&) { return Variant::fromBoolean(standardBox().multiLine()); });
+    // The box's line mode is fixed when it is made; a write only marks the
+    // property for saving.
+    m.bind(id::MultiLine, InvokeKind::Put, [this](auto& a) {
+        a[0].toBoolean();
+        notifyChanged(QStringLiteral("MultiLine"));
+        return Variant();
+    });
+}
+
+widgets::StandardTextBox& TextControl::standardBox() const
+{
+    return static_cast<widgets::StandardTextBox&>(box());
+}
+
+void TextControl::readProperties(const automation::PropertyBag& bag)
+{
+    auto& b = standardBox();
+    b.setAlignment(automation::checkedInteger(bag.read(QStringLiteral("Alignment"), Variant::fromLong(0)).toLong()));
+    b.setText(bag.read(QStringLiteral("Text"), Variant("")).toString());
+    b.setBackColor(oleColourArg(bag.read(QStringLiteral("BackColor"), Variant::fromLong(int32_t(kWindowBackground)))));
+    b.setBoxFont(automation::fontArg(bag.read(QStringLiteral("Font"), ambientFontCopy())));
+    b.setEnabled(bag.read(QStringLiteral("Enabled"), Variant::fromBoolean(true)).toBoolean());
+    b.setMaxLength(bag.read(QStringLiteral("MaxLength"), Variant::fromInteger(0)).toLong());
+    b.setLocked(bag.read(QStringLiteral("Locked"), Variant::fromBoolean(false)).toBoolean());
+}
+
+void TextControl::writeProperties(automation::PropertyBag& bag)
+{
+    const auto& b = standardBox();
+    bag.write(QStringLiteral("Alignment"), Variant::fromInteger(automation::checkedInteger(b.alignment())),
+              Variant::fromLong(0));
+    bag.write(QStringLiteral("Text"), Variant(b.text()), Variant(""));
+    bag.write(QStringLiteral("BackColor"), oleColourValue(b.backColor()), Variant::fromLong(int32_t(kWindowBackground)));
+    bag.write(QStringLiteral("Font"), Variant::fromObject(b.boxFont()), ambientFont());
+    bag.write(QStringLiteral("Enabled"), Variant::fromBoolean(boxEnabled()), Variant::fromBoolean(true));
+    bag.write(QStringLiteral("MaxLength"), Variant::fromLong(b.maxLength()), Variant::fromInteger(0));
+    bag.write(QStringLiteral("MultiLine"), Variant::fromBoolean(b.multiLine()), Variant::fromBoolean(false));
+    bag.write(QStringLiteral("Locked"), Variant::fromBoolean(b.locked()), Variant::fromBoolean(false));
+    bag.write(QStringLiteral("ScrollBars"), Variant::fromInteger(automation::checkedInteger(b.scrollBars())),
+              Variant::fromInteger(0));
+}
+
+void TextControl::paintControl()
+{
+    if (m_hasFocus)
+        control3D();
+    else
+        control2D();
+}
+
+}  // namespace lestrow

@@ -1,0 +1,89 @@
+#include "lestrow_type_library.h"
+
+#include "text_help.h"
+
+namespace lestrow {
+
+using namespace automation;
+
+namespace {
+
+QUuid uuid(const char* text)
+{
+    return QUuid::fromString(QLatin1String(text));
+}
+
+TypeLibrary build()
+{
+    TypeLibrary t;
+    t.name = QStringLiteral("Lestrow");
+    t.id = uuid("{87365cc6-8a35-4e28-9852-11a18d2045a2}");
+    t.majorVersion = 1;
+    t.minorVersion = 0;
+    t.helpString = QStringLiteral("Calvenor ZR Ocx TextBox");
+
+    auto iface = InterfaceInfo::make(QStringLiteral("_ctlTextControl"), uuid("{6ee2bbf0-a88a-4722-8c02-f68087c37ac0}"),
+                                     true, true);
+    const QString boolean = QStringLiteral("Boolean");
+    const QString integer = QStringLiteral("Integer");
+    const QString string = QStringLiteral("String");
+    const QString colour = QStringLiteral("OLE_COLOR");
+    const QString alignment = QStringLiteral("AlignmentConstants");
+    iface.members = {
+        propertyPut(QStringLiteral("Locked"), id::Locked, boolean, byRef(QStringLiteral("vLocked"), boolean)),
+        propertyGet(QStringLiteral("Locked"), id::Locked, boolean),
+        propertyGet(QStringLiteral("ScrollBars"), id::ScrollBars, integer),
+        method(QStringLiteral("Control3D"), id::Control3D),
+        method(QStringLiteral("Control2D"), id::Control2D),
+        propertyGet(QStringLiteral("Alignment"), id::Alignment, alignment),
+        propertyPut(QStringLiteral("Alignment"), id::Alignment, alignment, byVal(QStringLiteral("NewAlignment"), alignment)),
+        propertyGet(QStringLiteral("Text"), id::Text, string),
+        propertyPut(QStringLiteral("Text"), id::Text, string, byVal(QStringLiteral("New_Text"), string)),
+        propertyGet(QStringLiteral("MaxLength"), id::MaxLength, integer),
+        propertyPut(QStringLiteral("MaxLength"), id::MaxLength, integer, byVal(QStringLiteral("New_MaxLength"), integer)),
+        propertyGet(QStringLiteral("SelStart"), id::SelStart, integer),
+        propertyPut(QStringLiteral("SelStart"), id::SelStart, integer, byVal(QStringLiteral("New_SelStart"), integer)),
+        propertyGet(QStringLiteral("SelLength"), id::SelLength, integer),
+        propertyPut(QStringLiteral("SelLength"), id::SelLength, integer, byVal(QStringLiteral("New_SelLength"), integer)),
+        propertyGet(QStringLiteral("SelText"), id::SelText, string),
+        propertyPut(QStringLiteral("SelText"), id::SelText, string, byVal(QStringLiteral("New_SelText"), string)),
+        propertyGet(QStringLiteral("BackColor"), id::BackColor, colour).help(textcontrol::kBackColorHelp),
+        propertyPut(QStringLiteral("BackColor"), id::BackColor, colour, byVal(QStringLiteral("New_BackColor"), colour))
+            .help(textcontrol::kBackColorHelp),
+        propertyGet(QStringLiteral("Font"), id::Font, QStringLiteral("Font")).help(textcontrol::kFontHelp),
+        propertyPutRef(QStringLiteral("Font"), id::Font, QStringLiteral("Font"),
+                       byVal(QStringLiteral("New_Font"), QStringLiteral("Font")))
+            .help(textcontrol::kFontHelp),
+        propertyGet(QStringLiteral("Enabled"), id::Enabled, boolean).help(textcontrol::kEnabledHelp),
+        propertyPut(QStringLiteral("Enabled"), id::Enabled, boolean, byVal(QStringLiteral("New_Enabled"), boolean))
+            .help(textcontrol::kEnabledHelp),
+        propertyGet(QStringLiteral("MultiLine"), id::MultiLine, boolean).help(textcontrol::kMultiLineHelp),
+        propertyPut(QStringLiteral("MultiLine"), id::MultiLine, boolean, byVal(QStringLiteral("New_MultiLine"), boolean))
+            .help(textcontrol::kMultiLineHelp),
+    };
+    auto events = InterfaceInfo::make(QStringLiteral("__ctlTextControl"), uuid("{d8a9faf0-6d77-4a2a-8cf0-a8d8e78e40df}"));
+    events.members = {method(QStringLiteral("Change"), 1), method(QStringLiteral("DblClick"), 2)};
+    t.interfaces = {iface, events};
+
+    using namespace olemisc;
+    t.classes = {ClassInfo::make(QStringLiteral("ctlTextControl"), uuid("{93e78dbc-bccd-48dc-ba52-a058dd14e7f4}"),
+                                 QStringLiteral("Lestrow.ctlTextControl"),
+                                 SetClientSiteFirst | ActivateWhenVisible | InsideOut | CantLinkInside | RecomposeOnResize,
+                                 true, QStringLiteral("_ctlTextControl"), QStringLiteral("__ctlTextControl"))};
+    return t;
+}
+
+}  // namespace
+
+const TypeLibrary& typeLibrary()
+{
+    static const TypeLibrary lib = build();
+    return lib;
+}
+
+QUuid textControlClassId()
+{
+    return typeLibrary().classes.front().id;
+}
+
+}  // namespace lestrow

@@ -1,0 +1,13 @@
+#pragma once
+// The picture of the input controls for the documentation: each control
+// unfocused and focused, grabbed offscreen.
+#include "automation/registry.h"
+
+#include <QString>
+
+namespace controlhost {
+
+// Writes the PNG; false when it cannot be written.
+bool saveScreenshot(const automation::Registry& registry, const QString& pngPath);
+
+}  // namespace controlhost
