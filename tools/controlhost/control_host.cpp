@@ -15,7 +15,8 @@ ControlHost::ControlHost(automation::Registry registry, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     m_stage = new QWidget(this);
     m_stage->setObjectName(QStringLiteral("stage"));
-    m_stage->setMinimumSize(240, 120);
+    // Room for a control at its design size (a combo is 4800 twips wide).
+    m_stage->setMinimumSize(340, 120);
     layout->addWidget(m_stage, 1);
 
     m_elsewhere = new QLineEdit(this);
@@ -51,7 +52,6 @@ automation::Control* ControlHost::make(const QString& progIdOrClassId)
     m_control->setObjectName(QStringLiteral("control"));
     m_control->move(8, 8);
     m_progId = m_control->classInfo().progId;
-    m_stage->setMinimumSize(m_control->width() + 16, m_control->height() + 16);
     return m_control;
 }
 

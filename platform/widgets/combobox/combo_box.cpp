@@ -268,7 +268,10 @@ bool WindowlessComboBox::keyFilter(QKeyEvent* event)
         typed = QStringLiteral("\b");
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         typed = QStringLiteral("\r");
-    if (typed.isEmpty() || typed.size() > 1 || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !typed.isEmpty()
+        && typed.at(0).unicode() >= 32;
+    if (typed.isEmpty() || typed.size() > 1 || shortcut || event->key() == Qt::Key_Tab
+        || event->key() == Qt::Key_Backtab)
         return false;
     const qint16 original = qint16(typed.at(0).unicode());
     qint16 code = original;

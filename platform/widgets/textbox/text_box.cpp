@@ -186,8 +186,11 @@ void TextBoxBase::keyPressEvent(QKeyEvent* event)
         typed = QStringLiteral("\b");
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         typed = QStringLiteral("\r");
-    // Tab moves the focus and navigation keys type nothing: no key press.
-    if (typed.isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    // Tab moves the focus, navigation keys type nothing, and a shortcut
+    // delivered with its letter (Ctrl+A) is no character: no key press.
+    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !typed.isEmpty()
+        && typed.at(0).unicode() >= 32;
+    if (typed.isEmpty() || shortcut || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
