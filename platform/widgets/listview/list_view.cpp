@@ -31,8 +31,11 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const
         if (index.column() == 0 && m_images && !item.smallIcon.isEmpty() && m_images->contains(item.smallIcon))
             return m_images->icon(item.smallIcon);
         return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_alignments.value(index.column(), Qt::AlignLeft) | Qt::AlignVCenter);
     case KeyRole: return item.key;
     case IconKeyRole: return item.smallIcon;
+    case TagRole: return item.tag;
     default: return {};
     }
 }
@@ -63,8 +66,38 @@ int ListItemsModel::addColumn(const QString& text)
     const int column = int(m_headers.size());
     beginInsertColumns({}, column, column);
     m_headers.append(text);
+    m_alignments.append(Qt::AlignLeft);
     endInsertColumns();
     return column;
+}
+
+Qt::Alignment ListItemsModel::columnAlignment(int column) const
+{
+    if (column < 0 || column >= m_headers.size())
+        throw controlError(kIndexOutOfBounds);
+    return m_alignments.at(column);
+}
+
+void ListItemsModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column < 0 || column >= m_headers.size())
+        throw controlError(kIndexOutOfBounds);
+    // The first column of a report view is always left-aligned.
+    m_alignments[column] = column == 0 ? Qt::AlignLeft : (alignment & Qt::AlignHorizontal_Mask);
+    if (!m_items.empty())
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+}
+
+const QString& ListItemsModel::tag(int item) const
+{
+    return at(item).tag;
+}
+
+void ListItemsModel::setTag(int item, const QString& tag)
+{
+    at(item).tag = tag;
+    const QModelIndex cell = index(item, 0);
+    emit dataChanged(cell, cell, {TagRole});
 }
 
 void ListItemsModel::clearColumns()
@@ -73,6 +106,7 @@ void ListItemsModel::clearColumns()
         return;
     beginRemoveColumns({}, 0, int(m_headers.size()) - 1);
     m_headers.clear();
+    m_alignments.clear();
     endRemoveColumns();
 }
 
@@ -82,7 +116,7 @@ int ListItemsModel::addItem(const QString& key, const QString& text)
         throw controlError(kKeyNotUnique);
     const int row = int(m_items.size());
     beginInsertRows({}, row, row);
-    m_items.push_back(Item{key, text, {}, {}});
+    m_items.push_back(Item{key, text, {}, {}, {}});
     endInsertRows();
     return row;
 }
@@ -187,9 +221,10 @@ void ListView::setSmallIcons(const ImageList* images)
         setIconSize(images->imageSize());
 }
 
-int ListView::addColumn(const QString& text, double widthTwips)
+int ListView::addColumn(const QString& text, double widthTwips, Qt::Alignment alignment)
 {
     const int column = m_model->addColumn(text);
+    m_model->setColumnAlignment(column, alignment);
     setColumnWidthTwips(column, widthTwips);
     return column;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The common controls' list view in report view: column headers with widths
-// in twips, items with unique keys, an item text in the first column, sub-items
+// in twips and an alignment (left, right, centred), items with unique keys
+// and a tag text, an item text in the first column, sub-items
 // in the others, a small icon per item taken from an image list by key, and
 // scrolling an item into view. Items live in ListItemsModel, a table model
 // (one row per item, one column per header).
@@ -17,6 +18,7 @@ class ListItemsModel : public QAbstractTableModel {
 public:
     static constexpr int KeyRole = Qt::UserRole + 1;       // the item's key
     static constexpr int IconKeyRole = Qt::UserRole + 2;   // the image-list key of its small icon
+    static constexpr int TagRole = Qt::UserRole + 3;       // the item's tag text
 
     explicit ListItemsModel(QObject* parent = nullptr);
 
@@ -29,6 +31,9 @@ public:
     void setImageList(const ImageList* images);
     int addColumn(const QString& text);
     void clearColumns();
+    // lvwColumnLeft, lvwColumnRight, lvwColumnCenter as Qt alignments.
+    Qt::Alignment columnAlignment(int column) const;
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
     int addItem(const QString& key, const QString& text);  // raises 35602 for a key already there
     void clearItems();
@@ -39,18 +44,22 @@ public:
     void setSubItem(int item, int n, const QString& text);
     const QString& smallIcon(int item) const;
     void setSmallIcon(int item, const QString& imageKey);  // raises 35601 for a key not in the image list
+    const QString& tag(int item) const;
+    void setTag(int item, const QString& tag);
 
 private:
     struct Item {
         QString key;
         QString text;
         QString smallIcon;
+        QString tag;
         QStringList subItems;  // index 0 is sub-item 1
     };
     const Item& at(int item) const;
     Item& at(int item);
 
     QStringList m_headers;
+    QList<Qt::Alignment> m_alignments;
     std::vector<Item> m_items;
     const ImageList* m_images = nullptr;
 };
@@ -63,7 +72,8 @@ public:
     // The image list of the small icons (not owned; must outlive the view).
     void setSmallIcons(const ImageList* images);
 
-    int addColumn(const QString& text, double widthTwips = 1440);
+    int addColumn(const QString& text, double widthTwips = 1440,
+                  Qt::Alignment alignment = Qt::AlignLeft);
     int headerCount() const { return m_model->columnCount(); }
     double columnWidthTwips(int column) const;
     void setColumnWidthTwips(int column, double twips);
@@ -80,6 +90,9 @@ public:
     void setSubItem(int item, int n, const QString& text) { m_model->setSubItem(item, n, text); }
     QString smallIcon(int item) const { return m_model->smallIcon(item); }
     void setSmallIcon(int item, const QString& imageKey) { m_model->setSmallIcon(item, imageKey); }
+    QString tag(int item) const { return m_model->tag(item); }
+    void setTag(int item, const QString& tag) { m_model->setTag(item, tag); }
+    Qt::Alignment columnAlignment(int column) const { return m_model->columnAlignment(column); }
     void ensureVisible(int item);
 
     ListItemsModel* items() const { return m_model; }
