@@ -1,6 +1,7 @@
 // Fennoch: the Access-to-database transfer of Meridel PRO.
 #include "main_form.h"
 
+#include "automation/runtime_error.h"
 #include "win/msgbox.h"
 #include "win/qt_file_dialogs.h"
 #include "win/qt_message_boxes.h"
@@ -17,10 +18,15 @@ int main(int argc, char* argv[])
     win::setFileDialogService(&dialogs);
 
     int rc = 0;
-    {
+    try {
         fennoch::Main window;
         window.show();
         rc = app.exec();
+    } catch (const automation::RuntimeError& e) {
+        // The window cannot load, for example without its path field's control.
+        win::MsgBox(QStringLiteral("Errore n° ") + QString::number(e.number()) + QStringLiteral(" : ") + e.description(),
+                    win::vbCritical, QStringLiteral("Fennoch"));
+        rc = 1;
     }
     win::setFileDialogService(nullptr);
     win::setMessageBoxService(nullptr);

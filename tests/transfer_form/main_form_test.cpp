@@ -26,7 +26,7 @@ class MainForm : public ::testing::Test {
 protected:
     void TearDown() override { transfertest::closeConnections(); }
 
-    RegisteredPathField registered;
+    RegisteredSorvane registered;
     ScriptedMessageBoxes boxes;
     ChosenFile dialog;
     ProgramEnd end;

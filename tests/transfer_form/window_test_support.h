@@ -1,5 +1,5 @@
 #pragma once
-// The window's tests: the Access-path field's library registered in a
+// The window's tests: Sorvane's control library (the Access-path field) in a
 // registry file of the test's own, a file dialog that answers as the test
 // chose, the program's end recorded instead of done, and finding controls.
 #include "main_form.h"
@@ -31,15 +31,15 @@ public:
     std::vector<win::OpenFileRequest> requests;
 };
 
-// Registers the path field's library for the test's lifetime.
-class RegisteredPathField {
+// Registers Sorvane's control library for the test's lifetime.
+class RegisteredSorvane {
 public:
-    RegisteredPathField()
+    RegisteredSorvane()
     {
         qputenv("MERIDEL_REGISTRY", m_dir.filePath(QStringLiteral("registry.json")).toUtf8());
-        automation::Registry().registerServer(QStringLiteral(PATH_FIELD_LIBRARY));
+        automation::Registry().registerServer(QStringLiteral(SORVANE_LIBRARY));
     }
-    ~RegisteredPathField() { qunsetenv("MERIDEL_REGISTRY"); }
+    ~RegisteredSorvane() { qunsetenv("MERIDEL_REGISTRY"); }
 
 private:
     QTemporaryDir m_dir;

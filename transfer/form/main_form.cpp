@@ -141,9 +141,9 @@ void Main::buildToolbars()
     start.setEnabled(false);
     DS1->addSeparator();
     DS1->addLabelTool(QStringLiteral("lblTab"), QStringLiteral("Avanzamento tabella"));
-    DS1->addProgressTool(QStringLiteral("BarraTab"), 170);
+    DS1->addProgressTool(QStringLiteral("BarraTab"), 120);
     DS1->addLabelTool(QStringLiteral("lblTot"), QStringLiteral("Avanzamento totale"));
-    DS1->addProgressTool(QStringLiteral("BarraTrasf"), 170);
+    DS1->addProgressTool(QStringLiteral("BarraTrasf"), 120);
     connect(DS1, &widgets::DockToolbar::toolClick, this, &Main::DS1_ToolClick);
 
     DS2 = place(new widgets::DockStatusArea(this), QStringLiteral("DS2"), 0, 8800, 11040, 300);
