@@ -58,10 +58,10 @@ TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
         return Variant();
     });
     m.bind(id::MultiLine, InvokeKind::Get, [this](auto&) { return Variant::fromBoolean(standardBox().multiLine()); });
-    // The box's line mode is fixed when it is made; a write only marks the
-    // property for saving.
+    // The box's line mode is fixed when it is made; a write only checks its
+    // argument as a Boolean and marks the property for saving.
     m.bind(id::MultiLine, InvokeKind::Put, [this](auto& a) {
-        a[0].toBoolean();
+        static_cast<void>(a[0].toBoolean());
         notifyChanged(QStringLiteral("MultiLine"));
         return Variant();
     });

@@ -168,17 +168,15 @@ QObject* loadLibraryInstance(const QString& libraryPath)
 {
     // Libraries stay loaded for the life of the process, as in-process
     // servers do while their objects may live.
-    static std::map<QString, QPluginLoader*> loaded;
+    // (A loader's end does not unload its library.)
+    static std::map<QString, std::unique_ptr<QPluginLoader>> loaded;
     const QString path = canonicalLibraryPath(libraryPath);
     auto it = loaded.find(path);
     if (it == loaded.end()) {
-        auto* loader = new QPluginLoader(path);
-        if (!loader->load()) {
-            const QString reason = loader->errorString();
-            delete loader;
-            throw cantCreate(reason);
-        }
-        it = loaded.emplace(path, loader).first;
+        auto loader = std::make_unique<QPluginLoader>(path);
+        if (!loader->load())
+            throw cantCreate(loader->errorString());
+        it = loaded.emplace(path, std::move(loader)).first;
     }
     QObject* instance = it->second->instance();
     if (!instance)

@@ -39,8 +39,11 @@ TEST_F(TextControl, RegisteredWithItsTypeLibrary)
     EXPECT_EQ(lib->version, QStringLiteral("1.2"));
     EXPECT_EQ(lib->helpString, QStringLiteral("Calvenor ZR ocx Casella di Testo"));
 
-    auto* c = place(kProgId);
+    // Created by class identity as well as by registered name.
+    auto* c = place(QStringLiteral("{bbc0c1fb-e69e-430c-a67f-d05395e8cb4a}"));
+    EXPECT_EQ(c->classInfo().progId, kProgId);
     EXPECT_EQ(c->designSize(), QSizeF(2910, 1470));
+    EXPECT_EQ(c->extentWidth(), 2910);
     const automation::InterfaceInfo& iface = c->interfaceInfo();
     EXPECT_TRUE(iface.dual && iface.hidden);
     for (const char* iid : {"{3c212d40-43e2-4473-8ebd-c053973d5421}", "{9e8aea59-6ca9-450a-a72c-e313f23a80fd}",

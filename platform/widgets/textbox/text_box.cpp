@@ -6,8 +6,6 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 
 namespace widgets {
