@@ -24,11 +24,25 @@ RuntimeError adoError(int32_t number, const QString& detail)
         text = QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
                               "provider, or of the selected locktype.");
         break;
+    case adoerr::InvalidArgument:
+        text = QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
+                              "with one another.");
+        break;
+    case adoerr::CantFetchBackward: text = QStringLiteral("Rowset does not support fetching backward."); break;
     default: text = QStringLiteral("Operation is not allowed in this context."); break;
     }
     if (!detail.isEmpty())
         text += QLatin1Char(' ') + detail;
     return RuntimeError(number, text, QStringLiteral("ADODB"));
+}
+
+RuntimeError featureNotAvailable(const QString& feature)
+{
+    return RuntimeError(errc::NotSupported,
+                        QStringLiteral("Current Recordset does not support %1. This may be a limitation of the "
+                                       "provider or of the selected cursor type.")
+                            .arg(feature),
+                        QStringLiteral("ADODB"));
 }
 
 }  // namespace adodb

@@ -4,6 +4,16 @@
 
 namespace adodb {
 
+namespace adoerr {
+constexpr int32_t InvalidArgument = 3001;                                  // out of range, wrong type
+constexpr int32_t CantFetchBackward = static_cast<int32_t>(0x80040E24);    // forward-only rowset
+constexpr int32_t RowNotFound = static_cast<int32_t>(0x80040E38);          // row changed or gone at the source
+}  // namespace adoerr
+
 automation::RuntimeError adoError(int32_t number, const QString& detail = {});
+
+// Error 3251 for a feature the cursor type does not offer ("bookmarks",
+// "fetching backward" ...).
+automation::RuntimeError featureNotAvailable(const QString& feature);
 
 }  // namespace adodb

@@ -29,7 +29,7 @@ struct ColumnInfo {
 };
 
 // A forward stream of rows. Streams that can go back to the start and know
-// their size say so; the recordset buffers the others when its cursor needs it.
+// their size say so.
 class RowStream {
 public:
     virtual ~RowStream() = default;
@@ -43,6 +43,18 @@ public:
     virtual void rewind() {}
 };
 
+// The rows of a scrollable (static) cursor, read by position a page at a
+// time: the recordset's row cache asks only for the rows it needs.
+class RowPages {
+public:
+    virtual ~RowPages() = default;
+    // Appends to `rows` up to `count` rows from the zero-based position
+    // `first`; fewer only at the end of the rows.
+    virtual void read(long first, long count, std::vector<Row>& rows) = 0;
+    // Rows in all (may cost a pass over the rows at the source, not a read).
+    virtual long count() = 0;
+};
+
 // Writes the rows of one updatable source.
 class RowStore {
 public:
@@ -52,13 +64,21 @@ public:
     virtual void insert(Row& values, const std::vector<bool>& assigned) = 0;
     // Writes the changed columns of a fetched row.
     virtual void update(const Row& original, Row& values, const std::vector<bool>& changed) = 0;
+    // Deletes a fetched row, located as update locates it.
+    virtual void remove(const Row& original) = 0;
 };
 
 // A source opened as a recordset: columns known at once, rows fetched only
-// when first read (`rows` is called at most once per fetch or requery).
+// when first read (each factory is called once per read from the start:
+// at the first fetch and at every requery).
 struct OpenedSource {
     std::vector<ColumnInfo> columns;
+    // The rows in order, for forward-only cursors (and for static ones
+    // when there are no pages).
     std::function<std::unique_ptr<RowStream>()> rows;
+    // The rows by position, for static cursors; null when the source can
+    // only stream them (the recordset then keeps the rows it has read).
+    std::function<std::unique_ptr<RowPages>()> pages;
     std::unique_ptr<RowStore> store;  // null for read-only sources
 };
 

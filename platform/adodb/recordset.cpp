@@ -11,7 +11,29 @@ using namespace automation;
 
 Recordset::Recordset() = default;
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
+        observer->recordsetDestroyed();
+}
+
+void Recordset::addObserver(RowObserver* observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void Recordset::removeObserver(RowObserver* observer)
+{
+    std::erase(m_observers, observer);
+}
+
+template <typename Notice>
+void Recordset::notify(Notice notice)
+{
+    for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
+        notice(*observer);
+}
 
 void Recordset::ensureOpen() const
 {
@@ -19,23 +41,24 @@ void Recordset::ensureOpen() const
         throw adoError(errc::ObjectClosed);
 }
 
-void Recordset::resetState()
+void Recordset::ensureScrollable(const char* feature) const
 {
-    m_stream.reset();
-    m_buffer.clear();
-    m_buffering = false;
-    m_streamDone = false;
-    m_started = false;
-    m_position = 0;
-    m_current.clear();
-    m_haveCurrent = false;
-    m_appended = 0;
+    if (m_cursorType != adOpenForwardOnly)
+        return;
+    if (!feature)
+        throw adoError(adoerr::CantFetchBackward);
+    throw featureNotAvailable(QString::fromLatin1(feature));
+}
+
+void Recordset::resetCache()
+{
+    m_cache.reset();
+    m_place = Place::Row;
+    m_index = 0;
+    m_added.clear();
     m_editMode = adEditNone;
     m_edit.clear();
     m_assigned.clear();
-    m_onAddedRow = false;
-    m_pastAdded = false;
-    m_updated.clear();
 }
 
 void Recordset::Open(const QString& source, Connection* activeConnection, CursorTypeEnum cursorType,
@@ -44,20 +67,21 @@ void Recordset::Open(const QString& source, Connection* activeConnection, Cursor
     if (m_open)
         throw adoError(errc::ObjectOpen);
     OpenedSource opened;
+    std::shared_ptr<Session> session;
     if (!activeConnection) {
         // A file saved by ADO opens as a static, read-only recordset.
         opened = persisted::openFile(source);
         cursorType = adOpenStatic;
         lockType = adLockReadOnly;
     } else {
-        m_session = activeConnection->session();
+        session = activeConnection->session();
         if (cursorType == adOpenUnspecified)
             cursorType = adOpenForwardOnly;
         if (lockType == adLockUnspecified)
             lockType = adLockReadOnly;
-        opened = m_session->openSource(source, cursorType, lockType);
+        opened = session->openSource(source, cursorType, lockType);
     }
-    adopt(std::move(opened), cursorType, lockType);
+    adopt(std::move(opened), std::move(session), cursorType, lockType);
 }
 
 void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum lockType)
@@ -66,7 +90,7 @@ void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum l
         throw adoError(errc::ObjectOpen);
     if (!command.ActiveConnection())
         throw adoError(errc::ObjectClosed);
-    m_session = command.ActiveConnection()->session();
+    std::shared_ptr<Session> session = command.ActiveConnection()->session();
     if (cursorType == adOpenUnspecified)
         cursorType = adOpenForwardOnly;
     if (lockType == adLockUnspecified)
@@ -74,16 +98,21 @@ void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum l
     std::vector<Variant> values;
     for (const Parameter& p : command.Parameters().items())
         values.push_back(p.Value());
-    adopt(m_session->openCommand(command.CommandText(), values, cursorType, lockType), cursorType, lockType);
+    OpenedSource opened = session->openCommand(command.CommandText(), values, cursorType, lockType);
+    adopt(std::move(opened), std::move(session), cursorType, lockType);
 }
 
-void Recordset::adopt(OpenedSource opened, CursorTypeEnum cursorType, LockTypeEnum lockType)
+void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
+                      LockTypeEnum lockType)
 {
-    resetState();
+    resetCache();
+    m_session = std::move(session);
     m_cursorType = cursorType;
     m_lockType = lockType;
     m_columns = std::move(opened.columns);
     m_rowFactory = std::move(opened.rows);
+    m_pageFactory = std::move(opened.pages);
+    m_givenStream.reset();
     m_store = lockType == adLockReadOnly ? nullptr : std::move(opened.store);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
     m_open = true;
@@ -93,86 +122,120 @@ void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cur
 {
     if (m_open)
         throw adoError(errc::ObjectOpen);
-    resetState();
+    resetCache();
     m_cursorType = cursor;
     m_lockType = adLockReadOnly;
     m_columns = stream->columns();
     m_rowFactory = nullptr;
+    m_pageFactory = nullptr;
     m_store.reset();
-    m_stream = std::move(stream);
-    m_started = true;
-    m_buffering = m_cursorType != adOpenForwardOnly && !m_stream->canRewind();
+    m_givenStream = std::move(stream);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
     m_open = true;
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
 void Recordset::Close()
 {
     ensureOpen();
-    resetState();
+    resetCache();
     m_store.reset();
     m_rowFactory = nullptr;
+    m_pageFactory = nullptr;
+    m_givenStream.reset();
     m_session.reset();
     m_columns.clear();
     m_fields.rebuild(0);
     m_open = false;
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
-void Recordset::startRows()
+RowCache& Recordset::cache()
 {
-    if (m_started)
+    if (!m_cache) {
+        const bool scrollable = m_cursorType != adOpenForwardOnly;
+        if (scrollable && m_pageFactory) {
+            m_cache = std::make_unique<RowCache>(m_pageFactory());
+        } else {
+            std::unique_ptr<RowStream> stream = m_givenStream ? std::move(m_givenStream)
+                                                : m_rowFactory  ? m_rowFactory()
+                                                                : nullptr;
+            m_cache = std::make_unique<RowCache>(std::move(stream), scrollable);
+        }
+    }
+    return *m_cache;
+}
+
+RowCache* Recordset::rows()
+{
+    if (!m_open || m_cursorType == adOpenForwardOnly)
+        return nullptr;
+    return &cache();
+}
+
+void Recordset::settleAdded()
+{
+    // A row added before any row was read: the cache, read now, holds it
+    // among the source's rows, after the others.
+    if (m_place != Place::Added || m_cursorType == adOpenForwardOnly)
         return;
-    m_started = true;
-    // A fresh read sees the rows appended before it as the source's own rows.
-    m_appended = 0;
-    m_stream = m_rowFactory ? m_rowFactory() : nullptr;
-    m_streamDone = !m_stream;
-    m_buffering = m_stream && m_cursorType != adOpenForwardOnly && !m_stream->canRewind();
-    m_position = 0;
-    m_haveCurrent = false;
+    const long count = cache().count();
+    m_added.clear();
+    m_place = Place::Row;
+    m_index = count > 0 ? count - 1 : 0;
 }
 
-bool Recordset::fetchCurrent()
+const Row* Recordset::currentRow()
 {
-    if (m_onAddedRow)
-        return true;
-    if (m_pastAdded)
-        return false;
-    startRows();
-    if (m_haveCurrent)
-        return true;
-    if (m_buffering && m_position < static_cast<long>(m_buffer.size())) {
-        m_current = m_buffer[static_cast<size_t>(m_position)];
-        m_haveCurrent = true;
-        return true;
+    switch (m_place) {
+    case Place::Row: return cache().row(m_index);
+    case Place::Added: return &m_added;
+    default: return nullptr;
     }
-    if (m_streamDone)
-        return false;
-    Row row;
-    if (!m_stream->next(row)) {
-        m_streamDone = true;
-        return false;
+}
+
+void Recordset::moveTo(long index)
+{
+    m_added.clear();
+    if (index < 0) {
+        m_place = Place::Bof;
+        m_index = 0;
+    } else {
+        m_place = Place::Row;  // past the last row this reads as EOF
+        m_index = index;
     }
-    if (m_buffering)
-        m_buffer.push_back(row);
-    const auto updated = m_updated.find(m_position);
-    m_current = updated != m_updated.end() ? updated->second : std::move(row);
-    m_haveCurrent = true;
-    return true;
+}
+
+void Recordset::finishEdit()
+{
+    if (m_editMode != adEditNone)
+        Update();
 }
 
 bool Recordset::Eof()
 {
     ensureOpen();
-    return !fetchCurrent();
+    switch (m_place) {
+    case Place::Bof: return !cache().exists(0);
+    case Place::Row: return !cache().exists(m_index);
+    case Place::Eof: return true;
+    default: return false;
+    }
 }
 
 bool Recordset::Bof()
 {
     ensureOpen();
-    if (!fetchCurrent())
-        return m_position == 0 && !m_pastAdded && !m_onAddedRow;
-    return false;
+    const bool scrollable = m_cursorType != adOpenForwardOnly;
+    switch (m_place) {
+    case Place::Bof: return true;
+    case Place::Row:
+        if (cache().exists(m_index))
+            return false;
+        return m_index == 0 || (scrollable && !cache().exists(0));
+    case Place::Eof: return scrollable && !cache().exists(0);
+    default: return false;
+    }
 }
 
 long Recordset::RecordCount()
@@ -180,88 +243,251 @@ long Recordset::RecordCount()
     ensureOpen();
     if (m_cursorType == adOpenForwardOnly)
         return -1;
-    startRows();
-    if (!m_stream)
-        return m_appended;
-    if (const auto n = m_stream->count())
-        return *n + m_appended;
-    if (!m_buffering)
-        return -1;
-    // Static cursor over a stream of unknown size: read the rest into the buffer.
-    if (!m_streamDone) {
-        Row row;
-        while (m_stream->next(row))
-            m_buffer.push_back(row);
-        m_streamDone = true;
-    }
-    return static_cast<long>(m_buffer.size()) + m_appended;
+    settleAdded();
+    return cache().count();
 }
 
 long Recordset::AbsolutePosition()
 {
     ensureOpen();
-    if (m_onAddedRow)
-        return RecordCount();
-    if (!fetchCurrent())
-        return -3;  // adPosEOF
-    return m_position + 1;
+    settleAdded();
+    switch (m_place) {
+    case Place::Bof: return adPosBOF;
+    case Place::Eof: return adPosEOF;
+    case Place::Row: return cache().exists(m_index) ? m_index + 1 : long(adPosEOF);
+    default: return adPosUnknown;
+    }
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    ensureOpen();
+    ensureScrollable("bookmarks");
+    finishEdit();
+    if (position < 1 || !cache().exists(position - 1))
+        throw adoError(adoerr::InvalidArgument);
+    moveTo(position - 1);
+}
+
+Variant Recordset::Bookmark()
+{
+    ensureOpen();
+    ensureScrollable("bookmarks");
+    settleAdded();
+    if (m_place != Place::Row || !cache().exists(m_index))
+        throw adoError(errc::NoCurrentRecord);
+    return Variant::fromDouble(cache().bookmark(m_index));
+}
+
+void Recordset::setBookmark(const Variant& bookmark)
+{
+    ensureOpen();
+    ensureScrollable("bookmarks");
+    const VarType type = bookmark.type();
+    if (type != VarType::Double && type != VarType::Long && type != VarType::Integer)
+        throw adoError(adoerr::InvalidArgument);
+    finishEdit();
+    const auto index = cache().find(bookmark.toDouble());
+    if (!index)
+        throw adoError(adoerr::InvalidArgument);
+    moveTo(*index);
 }
 
 void Recordset::MoveNext()
 {
     ensureOpen();
-    if (m_editMode != adEditNone)
-        Update();
-    if (m_onAddedRow) {
+    finishEdit();
+    switch (m_place) {
+    case Place::Bof:
+        if (!cache().exists(0))
+            throw adoError(errc::NoCurrentRecord);
+        moveTo(0);
+        break;
+    case Place::Row:
+        if (!cache().exists(m_index))
+            throw adoError(errc::NoCurrentRecord);
+        moveTo(m_index + 1);
+        break;
+    case Place::Eof: throw adoError(errc::NoCurrentRecord);
+    case Place::Deleted:
+        if (m_index < 0)
+            m_place = Place::Eof;
+        else
+            moveTo(m_index);  // the row after the deleted one took its place
+        break;
+    case Place::Added:
         // Rows added through the recordset lie after the source's rows.
-        m_onAddedRow = false;
-        m_pastAdded = true;
-        return;
+        m_added.clear();
+        m_place = Place::Eof;
+        break;
     }
-    if (!fetchCurrent())
-        throw adoError(errc::NoCurrentRecord);
-    m_haveCurrent = false;
-    ++m_position;
+}
+
+void Recordset::MovePrevious()
+{
+    ensureOpen();
+    ensureScrollable(nullptr);
+    finishEdit();
+    settleAdded();
+    const auto fromEnd = [this] {
+        const long count = cache().count();
+        if (count == 0)
+            throw adoError(errc::NoCurrentRecord);
+        moveTo(count - 1);
+    };
+    switch (m_place) {
+    case Place::Bof: throw adoError(errc::NoCurrentRecord);
+    case Place::Row:
+        if (!cache().exists(m_index))
+            fromEnd();
+        else
+            moveTo(m_index - 1);
+        break;
+    case Place::Eof: fromEnd(); break;
+    case Place::Deleted:
+        if (m_index < 0)
+            fromEnd();
+        else
+            moveTo(m_index - 1);
+        break;
+    case Place::Added: break;  // settled above
+    }
 }
 
 void Recordset::MoveFirst()
 {
     ensureOpen();
-    if (m_editMode != adEditNone)
-        Update();
-    m_onAddedRow = false;
-    m_pastAdded = false;
-    if (!m_started || m_position == 0) {
-        startRows();
+    finishEdit();
+    if (m_cursorType == adOpenForwardOnly && m_cache && !(m_place == Place::Row && m_index == 0)) {
+        // A forward-only source starts over: the stream rewinds, or the source runs again.
+        if (!m_cache->rewind()) {
+            if (!m_rowFactory)
+                throw adoError(errc::NotSupported, QStringLiteral("(the rowset cannot go back)"));
+            m_cache.reset();
+        }
+    }
+    moveTo(0);
+    if (!cache().exists(0))
+        throw adoError(errc::NoCurrentRecord);
+}
+
+void Recordset::MoveLast()
+{
+    ensureOpen();
+    ensureScrollable(nullptr);
+    finishEdit();
+    const long count = cache().count();
+    moveTo(count > 0 ? count - 1 : 0);
+    if (count == 0)
+        throw adoError(errc::NoCurrentRecord);
+}
+
+void Recordset::Move(long numRecords, const Variant& start)
+{
+    ensureOpen();
+    long from = -2;  // -2: the current row
+    if (!start.isEmpty()) {
+        const VarType type = start.type();
+        if (type == VarType::Integer || type == VarType::Long || type == VarType::Byte) {
+            const long which = start.toLong();
+            if (which == adBookmarkFirst)
+                from = 0;
+            else if (which == adBookmarkLast)
+                from = -3;
+            else if (which != adBookmarkCurrent)
+                throw adoError(adoerr::InvalidArgument);
+        } else {
+            from = -4;  // a bookmark
+        }
+    }
+    if (numRecords < 0)
+        ensureScrollable(nullptr);
+    if (from != -2)
+        ensureScrollable("bookmarks");
+    finishEdit();
+    settleAdded();
+
+    if (from == -4) {
+        if (start.type() != VarType::Double)
+            throw adoError(adoerr::InvalidArgument);
+        const auto index = cache().find(start.toDouble());
+        if (!index)
+            throw adoError(adoerr::InvalidArgument);
+        from = *index;
+    } else if (from == -3) {
+        from = cache().count() - 1;
+        if (from < 0)
+            throw adoError(errc::NoCurrentRecord);  // no rows
+    }
+    if (from >= 0) {
+        if (!cache().exists(from))
+            throw adoError(errc::NoCurrentRecord);  // no rows
+        moveTo(from + numRecords);
         return;
     }
-    if (m_buffering) {
-        m_position = 0;
-        m_haveCurrent = false;
-        return;
+
+    // From the current place; ADO refuses to move on from where it stands
+    // beyond the rows, and Move 0 anywhere but on a row.
+    const bool empty = m_cursorType != adOpenForwardOnly ? !cache().exists(0) : false;
+    switch (m_place) {
+    case Place::Bof:
+        if (numRecords <= 0 || empty)
+            throw adoError(errc::NoCurrentRecord);
+        moveTo(numRecords - 1);
+        break;
+    case Place::Row:
+        if (cache().exists(m_index)) {
+            moveTo(m_index + numRecords);
+            break;
+        }
+        [[fallthrough]];
+    case Place::Eof:
+        if (numRecords >= 0 || empty)
+            throw adoError(errc::NoCurrentRecord);
+        moveTo(cache().count() + numRecords);
+        break;
+    case Place::Deleted:
+        if (numRecords == 0)
+            throw adoError(errc::NoCurrentRecord);
+        if (m_index < 0) {
+            if (numRecords > 0)
+                m_place = Place::Eof;
+            else
+                moveTo(cache().count() + numRecords);
+        } else {
+            moveTo(numRecords > 0 ? m_index + numRecords - 1 : m_index + numRecords);
+        }
+        break;
+    case Place::Added:  // forward-only: past the source's rows
+        if (numRecords == 0)
+            break;
+        m_added.clear();
+        m_place = Place::Eof;
+        break;
     }
-    if (m_stream && m_stream->canRewind()) {
-        m_stream->rewind();
-        m_streamDone = false;
-        m_position = 0;
-        m_haveCurrent = false;
-        return;
-    }
-    if (m_rowFactory) {
-        // A forward-only source starts over by running again.
-        m_started = false;
-        startRows();
-        return;
-    }
-    throw adoError(errc::NotSupported, QStringLiteral("(the rowset cannot go back)"));
 }
 
 void Recordset::Requery()
 {
     ensureOpen();
-    if (!m_rowFactory)
+    if (!m_rowFactory && !m_pageFactory)
         throw adoError(errc::NotSupported, QStringLiteral("(the rowset cannot be run again)"));
-    resetState();
+    // The place to come back to: the same position when it was on a row
+    // (or on a deleted one), else the first row.
+    long keep = 0;
+    if (m_cursorType != adOpenForwardOnly && m_cache) {
+        if (m_place == Place::Row && m_cache->exists(m_index))
+            keep = m_index;
+        else if (m_place == Place::Deleted && m_index > 0)
+            keep = m_index;
+    }
+    resetCache();
+    if (keep > 0 && !cache().exists(keep)) {
+        const long count = cache().count();
+        keep = count > 0 ? count - 1 : 0;
+    }
+    moveTo(keep);
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
 void Recordset::AddNew()
@@ -269,8 +495,7 @@ void Recordset::AddNew()
     ensureOpen();
     if (!m_store)
         throw adoError(errc::NotSupported);
-    if (m_editMode != adEditNone)
-        Update();
+    finishEdit();
     m_edit.assign(m_columns.size(), Variant());
     m_assigned.assign(m_columns.size(), false);
     m_editMode = adEditAdd;
@@ -283,20 +508,29 @@ void Recordset::Update()
         return;
     if (!m_store)
         throw adoError(errc::NotSupported);
+    // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
     if (m_editMode == adEditAdd) {
-        // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
         m_store->insert(m_edit, m_assigned);
-        m_current = std::move(m_edit);
-        m_onAddedRow = true;
-        m_pastAdded = false;
-        ++m_appended;
+        if (m_cursorType != adOpenForwardOnly && m_cache) {
+            const long at = m_cache->append(std::move(m_edit));
+            moveTo(at);
+            notify([at](RowObserver& o) { o.rowsAdded(at, 1); });
+        } else {
+            // Not kept: a first read finds it at the source.
+            m_added = std::move(m_edit);
+            m_place = Place::Added;
+        }
+    } else if (m_place == Place::Added) {
+        m_store->update(m_added, m_edit, m_assigned);
+        m_added = std::move(m_edit);
     } else {
-        m_store->update(m_current, m_edit, m_assigned);
-        m_current = std::move(m_edit);
-        if (m_buffering && m_position < static_cast<long>(m_buffer.size()))
-            m_buffer[static_cast<size_t>(m_position)] = m_current;
-        else if (!m_onAddedRow)
-            m_updated[m_position] = m_current;
+        const Row* row = currentRow();
+        if (!row)
+            throw adoError(errc::NoCurrentRecord);
+        m_store->update(*row, m_edit, m_assigned);
+        m_cache->replace(m_index, std::move(m_edit));
+        const long at = m_index;
+        notify([at](RowObserver& o) { o.rowsChanged(at, 1); });
     }
     m_edit.clear();
     m_assigned.clear();
@@ -309,6 +543,33 @@ void Recordset::CancelUpdate()
     m_edit.clear();
     m_assigned.clear();
     m_editMode = adEditNone;
+}
+
+void Recordset::Delete()
+{
+    ensureOpen();
+    if (!m_store)
+        throw adoError(errc::NotSupported);
+    if (m_editMode == adEditAdd) {
+        CancelUpdate();  // the new row was never stored
+        return;
+    }
+    CancelUpdate();
+    if (m_place == Place::Added) {
+        m_store->remove(m_added);
+        m_added.clear();
+        m_place = Place::Deleted;
+        m_index = -1;
+        return;
+    }
+    const Row* row = currentRow();
+    if (!row)
+        throw adoError(errc::NoCurrentRecord);
+    m_store->remove(*row);
+    m_cache->remove(m_index);
+    m_place = Place::Deleted;
+    const long at = m_index;
+    notify([at](RowObserver& o) { o.rowsDeleted(at, 1); });
 }
 
 adodb::Fields& Recordset::Fields()
@@ -328,9 +589,10 @@ Variant Recordset::value(int index)
     ensureOpen();
     if (m_editMode != adEditNone)
         return m_edit[static_cast<size_t>(index)];
-    if (!fetchCurrent())
+    const Row* row = currentRow();
+    if (!row)
         throw adoError(errc::NoCurrentRecord);
-    return m_current[static_cast<size_t>(index)];
+    return (*row)[static_cast<size_t>(index)];
 }
 
 void Recordset::setValue(int index, const Variant& value)
@@ -339,9 +601,10 @@ void Recordset::setValue(int index, const Variant& value)
     if (!m_store)
         throw adoError(errc::NotSupported);
     if (m_editMode == adEditNone) {
-        if (!fetchCurrent())
+        const Row* row = currentRow();
+        if (!row)
             throw adoError(errc::NoCurrentRecord);
-        m_edit = m_current;
+        m_edit = *row;
         m_assigned.assign(m_columns.size(), false);
         m_editMode = adEditInProgress;
     }

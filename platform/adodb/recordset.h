@@ -1,21 +1,50 @@
 #pragma once
 // ADO's Recordset over a provider's row source.
 //
-// A recordset opened on a connection learns its columns at Open and fetches
-// rows only when they are first read: one opened to append rows costs the
-// same whatever the table holds. Rows appended with AddNew/Update are stored
-// at once and not kept beyond the current row. A recordset opened on a file
-// path without a connection reads ADO's persisted XML format.
+// A recordset opened on a connection learns its columns at Open and reads
+// rows only when they are first needed: one opened to append rows costs the
+// same whatever the table holds. Its rows sit in a row cache (row_cache.h)
+// that the cursor and an item model read by position without moving one
+// another. A forward-only cursor streams (it keeps only the current row); a
+// static cursor (any other cursor type) keeps the rows it has read, so that
+// it moves both ways, knows its RecordCount and gives bookmarks. Rows added
+// before any row was read are not kept beyond the current row: the first
+// read finds them among the source's rows. A recordset opened on a file
+// path without a connection reads ADO's persisted XML format (static,
+// read-only).
+//
+// BOF and EOF follow ADO: both True on an empty recordset; MovePrevious from
+// the first row gives BOF, MoveNext from the last EOF; moving on from BOF or
+// EOF, and reading fields there, raise 3021. After Delete the deleted row
+// stays current (without fields) until the cursor moves.
 #include "field.h"
 #include "provider.h"
+#include "row_cache.h"
 
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace adodb {
 
 class Command;
 class Connection;
+
+// Told about rows changed through a recordset (Update, AddNew + Update,
+// Delete) and about all of its rows being replaced (Requery, Close).
+// Positions are the row cache's.
+class RowObserver {
+public:
+    virtual ~RowObserver() = default;
+    virtual void rowsAdded(long first, long count) = 0;
+    virtual void rowsChanged(long first, long count) = 0;
+    virtual void rowsDeleted(long first, long count) = 0;
+    virtual void rowsReset() = 0;
+    // The recordset is being destroyed; the observer must forget it.
+    virtual void recordsetDestroyed() = 0;
+};
+
+enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
+enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
 class Recordset {
 public:
@@ -38,17 +67,38 @@ public:
     // EOF is a C macro, hence Eof/Bof.
     bool Eof();
     bool Bof();
-    // Rows of the source (-1 for a forward-only source).
+    // Rows of the recordset (-1 for a forward-only cursor).
     long RecordCount();
-    // One-based position of the current row; -3 (adPosEOF) past the end.
+    // One-based position of the current row; adPosBOF, adPosEOF, or
+    // adPosUnknown on a deleted row. Setting it needs a static cursor and a
+    // position from 1 to RecordCount (else 3001).
     long AbsolutePosition();
-    void MoveNext();
+    void setAbsolutePosition(long position);
+    // The current row's identity, a Double that compares equal only for
+    // the same row; setting it makes that row current (3001 for a deleted
+    // row or a value that is not a bookmark of this recordset).
+    automation::Variant Bookmark();
+    void setBookmark(const automation::Variant& bookmark);
+
     void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    // Moves `numRecords` rows from `start`: Empty or adBookmarkCurrent (a
+    // Long) the current row, adBookmarkFirst / adBookmarkLast, or a
+    // bookmark. Beyond the rows the cursor stops at BOF or EOF.
+    void Move(long numRecords, const automation::Variant& start = automation::Variant());
+    // Runs the source again. The cursor stays on the row at the same
+    // position, or the last row when there are fewer; from BOF or EOF it
+    // goes to the first row.
     void Requery();
 
     void AddNew();
     void Update();
     void CancelUpdate();
+    // Deletes the current row at the source; a pending AddNew is only
+    // discarded, a pending edit dropped first.
+    void Delete();
     EditModeEnum EditMode() const { return m_editMode; }
 
     adodb::Fields& Fields();
@@ -61,45 +111,64 @@ public:
     // Wraps a stream the caller already has (Connection::Execute).
     void openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cursor);
 
+    // The rows of an open static recordset, read from the source as they
+    // are asked for; null for a closed or forward-only one. Reading them
+    // does not move the cursor.
+    RowCache* rows();
+    const std::vector<ColumnInfo>& columns() const { return m_columns; }
+
+    void addObserver(RowObserver* observer);
+    void removeObserver(RowObserver* observer);
+
 private:
     friend class Field;
     friend class adodb::Fields;
+
+    // Where the cursor stands. Row: on the row at m_index, or at EOF when
+    // there is none there (rows are read only when asked about). Deleted:
+    // on a deleted row; the next one is at m_index (-1 for a row that was
+    // never in the cache). Added: on a row added before the cache started.
+    enum class Place { Bof, Row, Eof, Deleted, Added };
+
     const ColumnInfo& column(int index) const;
     Variant value(int index);
     void setValue(int index, const Variant& value);
     void ensureOpen() const;
-    bool fetchCurrent();  // makes sure the current row is loaded; false at end
-    void startRows();
-    void resetState();
-    void adopt(OpenedSource opened, CursorTypeEnum cursorType, LockTypeEnum lockType);
+    void ensureScrollable(const char* feature) const;
+    void finishEdit();
+    RowCache& cache();
+    bool cacheStarted() const { return m_cache != nullptr; }
+    void resetCache();
+    void adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
+               LockTypeEnum lockType);
+    // Settles an Added place once the cache runs: the added row is the last one.
+    void settleAdded();
+    const Row* currentRow();
+    bool onRow() { return currentRow() != nullptr; }
+    void moveTo(long index);
+    template <typename Notice>
+    void notify(Notice notice);
 
     bool m_open = false;
     CursorTypeEnum m_cursorType = adOpenForwardOnly;
     LockTypeEnum m_lockType = adLockReadOnly;
     std::vector<ColumnInfo> m_columns;
     std::function<std::unique_ptr<RowStream>()> m_rowFactory;
-    std::unique_ptr<RowStream> m_stream;
+    std::function<std::unique_ptr<RowPages>()> m_pageFactory;
+    std::unique_ptr<RowStream> m_givenStream;  // openStream's, until the cache takes it
     std::unique_ptr<RowStore> m_store;
     std::shared_ptr<Session> m_session;  // keeps the connection's session alive
+    std::unique_ptr<RowCache> m_cache;
 
-    // Rows read so far are kept only when the stream cannot rewind and the
-    // cursor can move back (static cursors); otherwise only the current one.
-    bool m_buffering = false;
-    std::vector<Row> m_buffer;
-    bool m_streamDone = false;
-    bool m_started = false;
-    long m_position = 0;  // zero-based index of the current row
-    Row m_current;
-    bool m_haveCurrent = false;
-    long m_appended = 0;  // rows added through this recordset
+    Place m_place = Place::Row;
+    long m_index = 0;
+    Row m_added;  // the row of an Added place
 
     EditModeEnum m_editMode = adEditNone;
     Row m_edit;
     std::vector<bool> m_assigned;
-    bool m_onAddedRow = false;  // current row is the row last added
-    bool m_pastAdded = false;   // moved past the row last added: at the end
-    std::map<long, Row> m_updated;  // rows changed by Update, when not buffered
 
+    std::vector<RowObserver*> m_observers;
     adodb::Fields m_fields{this};
 };
 

@@ -13,30 +13,26 @@ using namespace automation;
 
 namespace {
 
-// Rows of a persisted file, kept in memory since Open in their compact
-// form; each row's values are made when the row is read.
-class XmlRowStream : public RowStream {
+// The rows of a persisted file, kept in memory since Open in their compact
+// form; a row's values are made when the row is read.
+class XmlRows {
 public:
-    XmlRowStream(QString path, std::vector<ColumnInfo> columns, std::vector<ValueCodec> codecs,
-                 std::shared_ptr<const RowTable> table)
+    XmlRows(QString path, std::vector<ColumnInfo> columns, std::vector<ValueCodec> codecs,
+            std::shared_ptr<const RowTable> table)
         : m_path(std::move(path)), m_columns(std::move(columns)), m_codecs(std::move(codecs)), m_table(std::move(table))
     {
     }
 
-    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
-    std::optional<long> count() override { return m_table->rowCount(); }
-    bool canRewind() const override { return true; }
-    void rewind() override { m_next = 0; }
+    const std::vector<ColumnInfo>& columns() const { return m_columns; }
+    long count() const { return m_table->rowCount(); }
 
-    bool next(Row& row) override
+    void read(long index, Row& row) const
     {
-        if (m_next >= m_table->rowCount())
-            return false;
         const int columns = m_table->columnCount();
         row.resize(static_cast<size_t>(columns));
         QString problem;
         for (int c = 0; c < columns; ++c) {
-            const auto text = m_table->value(m_next, c);
+            const auto text = m_table->value(index, c);
             Variant& field = row[static_cast<size_t>(c)];
             if (!text) {
                 field = Variant::null();
@@ -45,13 +41,11 @@ public:
             auto value = parseValue(m_codecs[static_cast<size_t>(c)], *text, problem);
             if (!value)  // every value was checked at Open: only a fault of this reader gets here
                 throw invalidRowsetError(m_path, QStringLiteral("row %1: the value \"%2\" of the field \"%3\" %4")
-                                                     .arg(m_next + 1)
+                                                     .arg(index + 1)
                                                      .arg(QString::fromUtf8(*text), m_columns[static_cast<size_t>(c)].name,
                                                           problem));
             field = std::move(*value);
         }
-        ++m_next;
-        return true;
     }
 
 private:
@@ -59,7 +53,45 @@ private:
     std::vector<ColumnInfo> m_columns;
     std::vector<ValueCodec> m_codecs;
     std::shared_ptr<const RowTable> m_table;
+};
+
+class XmlRowStream : public RowStream {
+public:
+    explicit XmlRowStream(std::shared_ptr<const XmlRows> rows) : m_rows(std::move(rows)) {}
+
+    const std::vector<ColumnInfo>& columns() const override { return m_rows->columns(); }
+    std::optional<long> count() override { return m_rows->count(); }
+    bool canRewind() const override { return true; }
+    void rewind() override { m_next = 0; }
+
+    bool next(Row& row) override
+    {
+        if (m_next >= m_rows->count())
+            return false;
+        m_rows->read(m_next++, row);
+        return true;
+    }
+
+private:
+    std::shared_ptr<const XmlRows> m_rows;
     long m_next = 0;
+};
+
+class XmlRowPages : public RowPages {
+public:
+    explicit XmlRowPages(std::shared_ptr<const XmlRows> rows) : m_rows(std::move(rows)) {}
+
+    long count() override { return m_rows->count(); }
+
+    void read(long first, long count, std::vector<Row>& rows) override
+    {
+        const long end = std::min(m_rows->count(), first + count);
+        for (long i = std::max(0L, first); i < end; ++i)
+            m_rows->read(i, rows.emplace_back());
+    }
+
+private:
+    std::shared_ptr<const XmlRows> m_rows;
 };
 
 // XML 1.0 cannot carry most control characters, not even as references.
@@ -105,9 +137,9 @@ OpenedSource openFile(const QString& path)
 
     OpenedSource source;
     source.columns = reader.columns();
-    source.rows = [path, columns = source.columns, codecs = reader.codecs(), table = std::shared_ptr<const RowTable>(table)] {
-        return std::make_unique<XmlRowStream>(path, columns, codecs, table);
-    };
+    const auto rows = std::make_shared<const XmlRows>(path, source.columns, reader.codecs(), std::move(table));
+    source.rows = [rows] { return std::make_unique<XmlRowStream>(rows); };
+    source.pages = [rows] { return std::make_unique<XmlRowPages>(rows); };
     return source;
 }
 

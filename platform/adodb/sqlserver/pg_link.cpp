@@ -3,6 +3,8 @@
 #include "adodb/errors.h"
 #include "pgconnect/pg_errors.h"
 
+#include <vector>
+
 namespace adodb::sqlserver {
 
 namespace {
@@ -68,6 +70,43 @@ ResultPtr PgLink::runBatch(const QString& sql)
     if (PQstatus(c) != CONNECTION_OK)
         fail(nullptr, sql);
     return rows;
+}
+
+ResultPtr PgLink::runGuarded(const QString& sql)
+{
+    PGconn* c = handle();
+    const bool guarded = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    QByteArray text = sql.toUtf8();
+    if (guarded)
+        text = "SAVEPOINT meridel_guard;\n" + text + "\n;RELEASE SAVEPOINT meridel_guard";
+    if (!PQsendQuery(c, text.constData()))
+        fail(nullptr, sql);
+    std::vector<ResultPtr> results;
+    ResultPtr error;
+    while (PGresult* r = PQgetResult(c)) {
+        ResultPtr result(r);
+        if (!succeeded(r)) {
+            if (!error)
+                error = std::move(result);
+        } else if (PQresultStatus(r) != PGRES_EMPTY_QUERY) {
+            results.push_back(std::move(result));
+        }
+    }
+    if (error) {
+        automation::RuntimeError e = pgconnect::statementError(error.get(), c, sql);
+        if (guarded && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INERROR)
+            ResultPtr(PQexec(c, "ROLLBACK TO SAVEPOINT meridel_guard; RELEASE SAVEPOINT meridel_guard"));
+        else if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INERROR)
+            ResultPtr(PQexec(c, "ROLLBACK"));
+        throw e;
+    }
+    if (PQstatus(c) != CONNECTION_OK)
+        fail(nullptr, sql);
+    // Without the savepoint's own two results.
+    const size_t last = results.size() - (guarded ? 2 : 1);
+    if (results.empty() || last >= results.size())
+        return nullptr;
+    return std::move(results[last]);
 }
 
 ResultPtr PgLink::run(const QByteArray& sql, int count, const char* const* values)

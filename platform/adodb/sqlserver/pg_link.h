@@ -26,6 +26,11 @@ public:
     // Returns the first result that has rows, else null.
     ResultPtr runBatch(const QString& sql);
 
+    // Runs a batch whose failure must not end the caller's transaction:
+    // inside a transaction it runs within a savepoint, rolled back to on
+    // failure. Returns the result of the batch's last statement.
+    ResultPtr runGuarded(const QString& sql);
+
     // Runs one statement with text parameters (none for plain queries).
     ResultPtr run(const QByteArray& sql, int count = 0, const char* const* values = nullptr);
 

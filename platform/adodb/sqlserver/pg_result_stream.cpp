@@ -15,25 +15,28 @@ std::vector<ColumnInfo> resultColumns(const PGresult* result)
     return columns;
 }
 
+void readRow(const PGresult* result, int index, Row& row)
+{
+    const int columns = PQnfields(result);
+    row.resize(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        row[static_cast<size_t>(i)] =
+            PQgetisnull(result, index, i)
+                ? Variant::null()
+                : valueFromText(PQftype(result, i), PQgetvalue(result, index, i), PQgetlength(result, index, i));
+    }
+}
+
 PgResultStream::PgResultStream(ResultPtr result, std::vector<ColumnInfo> columns)
     : m_result(std::move(result)), m_columns(std::move(columns)), m_rows(PQntuples(m_result.get()))
 {
-    for (int i = 0; i < PQnfields(m_result.get()); ++i)
-        m_types.push_back(PQftype(m_result.get(), i));
 }
 
 bool PgResultStream::next(Row& row)
 {
     if (m_next >= m_rows)
         return false;
-    const PGresult* r = m_result.get();
-    const int row_ = static_cast<int>(m_next++);
-    row.resize(m_types.size());
-    for (int i = 0; i < static_cast<int>(m_types.size()); ++i) {
-        row[static_cast<size_t>(i)] = PQgetisnull(r, row_, i)
-            ? Variant::null()
-            : valueFromText(m_types[static_cast<size_t>(i)], PQgetvalue(r, row_, i), PQgetlength(r, row_, i));
-    }
+    readRow(m_result.get(), static_cast<int>(m_next++), row);
     return true;
 }
 

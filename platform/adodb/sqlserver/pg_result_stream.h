@@ -8,6 +8,9 @@ namespace adodb::sqlserver {
 // Columns as the result describes them (no table information).
 std::vector<ColumnInfo> resultColumns(const PGresult* result);
 
+// The values of one row of a result, converted from their text form.
+void readRow(const PGresult* result, int index, Row& row);
+
 class PgResultStream final : public RowStream {
 public:
     PgResultStream(ResultPtr result, std::vector<ColumnInfo> columns);
@@ -21,7 +24,6 @@ public:
 private:
     ResultPtr m_result;
     std::vector<ColumnInfo> m_columns;
-    std::vector<Oid> m_types;
     long m_rows = 0;
     long m_next = 0;
 };

@@ -58,6 +58,17 @@ PgRowStore::Plan& PgRowStore::updatePlan(const std::vector<bool>& key)
         set += (set.isEmpty() ? "" : ", ") + m_columns[static_cast<size_t>(i)].name + " = $"
                + QByteArray::number(plan.params.size());
     }
+    const QByteArray where = locate(plan);
+    if (m_locateByKey)
+        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE " + where;
+    else  // without a key, rows alike in every value are told apart by their position
+        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE ctid = (SELECT ctid FROM " + m_table + " WHERE "
+                   + where + " LIMIT 1)";
+    return m_updates.emplace(key, std::move(plan)).first->second;
+}
+
+QByteArray PgRowStore::locate(Plan& plan) const
+{
     QByteArray where;
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
         const StoreColumn& c = m_columns[static_cast<size_t>(i)];
@@ -67,14 +78,17 @@ PgRowStore::Plan& PgRowStore::updatePlan(const std::vector<bool>& key)
         where += (where.isEmpty() ? "" : " AND ") + c.name + (m_locateByKey ? " = $" : " IS NOT DISTINCT FROM $")
                  + QByteArray::number(plan.params.size());
     }
-    if (where.isEmpty())
-        where = "false";
-    if (m_locateByKey)
-        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE " + where;
-    else  // without a key, rows alike in every value are told apart by their position
-        plan.sql = "UPDATE " + m_table + " SET " + set + " WHERE ctid = (SELECT ctid FROM " + m_table + " WHERE "
-                   + where + " LIMIT 1)";
-    return m_updates.emplace(key, std::move(plan)).first->second;
+    return where.isEmpty() ? QByteArray("false") : where;
+}
+
+void PgRowStore::checkLocated(const PGresult* result, const Plan& plan) const
+{
+    if (QByteArray(PQcmdTuples(const_cast<PGresult*>(result))) == "0")
+        throw RuntimeError(static_cast<int32_t>(0x80040E38),
+                           QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                          "since it was last read."),
+                           QStringLiteral("Microsoft SQL Server Native Client"))
+            .withStatement(QString::fromUtf8(plan.sql));
 }
 
 ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
@@ -146,13 +160,22 @@ void PgRowStore::update(const Row& original, Row& values, const std::vector<bool
         return;
     Plan& plan = updatePlan(m_key);
     const ResultPtr result = execute(plan, values, &original);
-    if (QByteArray(PQcmdTuples(result.get())) == "0")
-        throw RuntimeError(static_cast<int32_t>(0x80040E38),
-                           QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                          "since it was last read."),
-                           QStringLiteral("Microsoft SQL Server Native Client"))
-            .withStatement(QString::fromUtf8(plan.sql));
+    checkLocated(result.get(), plan);
     normalise(plan, values);
+}
+
+void PgRowStore::remove(const Row& original)
+{
+    if (!m_delete) {
+        Plan plan;
+        const QByteArray where = locate(plan);
+        plan.sql = m_locateByKey ? "DELETE FROM " + m_table + " WHERE " + where
+                                 : "DELETE FROM " + m_table + " WHERE ctid = (SELECT ctid FROM " + m_table
+                                       + " WHERE " + where + " LIMIT 1)";
+        m_delete = std::move(plan);
+    }
+    const ResultPtr result = execute(*m_delete, original, &original);
+    checkLocated(result.get(), *m_delete);
 }
 
 }  // namespace adodb::sqlserver

@@ -1,5 +1,6 @@
 #include "pg_source.h"
 
+#include "pg_cursor.h"
 #include "pg_result_stream.h"
 #include "pg_row_store.h"
 #include "pg_types.h"
@@ -173,10 +174,16 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& writ
     }
 
     std::vector<ColumnInfo> columns = opened.columns;
-    opened.rows = [link, sql, columns, texts, nulls, count]() -> std::unique_ptr<RowStream> {
-        return std::make_unique<PgResultStream>(link->run(sql, count, parameterValues(*texts, *nulls).data()),
-                                                columns);
-    };
+    if (count == 0 && cursorCanRead(statement)) {
+        opened.rows = [link, sql, columns] { return cursorStream(link, sql, columns); };
+        opened.pages = [link, sql] { return cursorPages(link, sql); };
+    } else {
+        // Statements with bound values (lookups of a row or a few) are read as one result.
+        opened.rows = [link, sql, columns, texts, nulls, count]() -> std::unique_ptr<RowStream> {
+            return std::make_unique<PgResultStream>(link->run(sql, count, parameterValues(*texts, *nulls).data()),
+                                                    columns);
+        };
+    }
     const auto table = tables.find(target);
     if (updatable && table != tables.end())
         opened.store = std::make_unique<PgRowStore>(link, table->second.name, std::move(store),

@@ -1,0 +1,165 @@
+#include "pg_cursor.h"
+
+#include "pg_result_stream.h"
+
+#include <QRegularExpression>
+#include <atomic>
+
+namespace adodb::sqlserver {
+
+namespace {
+
+constexpr long kStreamPage = 100;
+
+QByteArray nextCursorName()
+{
+    static std::atomic<unsigned long> serial{0};
+    return "meridel_cursor_" + QByteArray::number(static_cast<qulonglong>(++serial));
+}
+
+class CursorPages final : public RowPages {
+public:
+    CursorPages(std::shared_ptr<PgLink> link, QByteArray statement)
+        : m_cursor(std::move(link), std::move(statement), true)
+    {
+    }
+    void read(long first, long count, std::vector<Row>& rows) override { m_cursor.read(first, count, rows); }
+    long count() override { return m_cursor.count(); }
+
+private:
+    PgCursor m_cursor;
+};
+
+class CursorStream final : public RowStream {
+public:
+    CursorStream(std::shared_ptr<PgLink> link, QByteArray statement, std::vector<ColumnInfo> columns)
+        : m_columns(std::move(columns)), m_cursor(std::move(link), std::move(statement), false)
+    {
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+
+    bool next(Row& row) override
+    {
+        if (m_at == m_page.size()) {
+            if (m_end)
+                return false;
+            m_page.clear();
+            m_at = 0;
+            m_cursor.read(-1, kStreamPage, m_page);
+            if (static_cast<long>(m_page.size()) < kStreamPage) {
+                m_end = true;
+                m_cursor.close();
+            }
+            if (m_page.empty())
+                return false;
+        }
+        row = std::move(m_page[m_at++]);
+        return true;
+    }
+
+private:
+    std::vector<ColumnInfo> m_columns;
+    PgCursor m_cursor;
+    std::vector<Row> m_page;
+    size_t m_at = 0;
+    bool m_end = false;
+};
+
+}  // namespace
+
+bool cursorCanRead(const QString& statement)
+{
+    static const QRegularExpression query(QStringLiteral(R"(^\s*\(*\s*(select|values|table)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locking(
+        QStringLiteral(R"(\bfor\s+(update|share|no\s+key\s+update|key\s+share)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return query.match(statement).hasMatch() && !locking.match(statement).hasMatch();
+}
+
+PgCursor::PgCursor(std::shared_ptr<PgLink> link, QByteArray statement, bool scroll)
+    : m_link(std::move(link)), m_statement(std::move(statement)), m_name(nextCursorName()), m_scroll(scroll)
+{
+}
+
+PgCursor::~PgCursor()
+{
+    close();
+}
+
+ResultPtr PgCursor::run(const QByteArray& commands)
+{
+    for (bool retried = false;; retried = true) {
+        QByteArray text;
+        if (!m_declared) {
+            // The statement on lines of its own: a comment at its end stays there.
+            text = "DECLARE " + m_name + (m_scroll ? " SCROLL" : " NO SCROLL") + " CURSOR WITH HOLD FOR\n"
+                   + m_statement + "\n;";
+            if (m_next > 0)
+                text += "MOVE FORWARD " + QByteArray::number(static_cast<qlonglong>(m_next)) + " IN " + m_name + ";";
+        }
+        text += commands;
+        try {
+            ResultPtr result = m_link->runGuarded(QString::fromUtf8(text));
+            m_declared = true;
+            return result;
+        } catch (const automation::RuntimeError& e) {
+            // A rollback of the caller's transaction took the cursor away.
+            if (m_declared && !retried && e.sqlState() == QLatin1String("34000")) {
+                m_declared = false;
+                continue;
+            }
+            throw;
+        }
+    }
+}
+
+void PgCursor::read(long first, long count, std::vector<Row>& rows)
+{
+    const long from = first >= 0 ? first : m_next;
+    QByteArray commands;
+    if (from != m_next)
+        commands = "MOVE ABSOLUTE " + QByteArray::number(static_cast<qlonglong>(from)) + " IN " + m_name + ";";
+    commands += "FETCH FORWARD " + QByteArray::number(static_cast<qlonglong>(count)) + " FROM " + m_name;
+    const ResultPtr result = run(commands);
+    const int n = result ? PQntuples(result.get()) : 0;
+    for (int i = 0; i < n; ++i)
+        readRow(result.get(), i, rows.emplace_back());
+    m_next = from + n;
+}
+
+long PgCursor::count()
+{
+    const ResultPtr result = run("MOVE FORWARD ALL IN " + m_name);
+    m_next += result ? QByteArray(PQcmdTuples(result.get())).toLong() : 0;
+    return m_next;
+}
+
+void PgCursor::close()
+{
+    if (!m_declared)
+        return;
+    m_declared = false;
+    m_next = 0;
+    if (!m_link->isOpen())
+        return;
+    try {
+        m_link->runGuarded(QStringLiteral("CLOSE ") + QString::fromLatin1(m_name));
+    } catch (const automation::RuntimeError&) {
+        // A cursor that is gone already (rolled back, connection lost) needs no closing.
+    }
+}
+
+std::unique_ptr<RowPages> cursorPages(std::shared_ptr<PgLink> link, QByteArray statement)
+{
+    return std::make_unique<CursorPages>(std::move(link), std::move(statement));
+}
+
+std::unique_ptr<RowStream> cursorStream(std::shared_ptr<PgLink> link, QByteArray statement,
+                                        std::vector<ColumnInfo> columns)
+{
+    return std::make_unique<CursorStream>(std::move(link), std::move(statement), std::move(columns));
+}
+
+}  // namespace adodb::sqlserver
