@@ -105,6 +105,7 @@ void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum l
 void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
                       LockTypeEnum lockType)
 {
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_session = std::move(session);
     m_cursorType = cursorType;
@@ -116,12 +117,14 @@ void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, Cur
     m_store = lockType == adLockReadOnly ? nullptr : std::move(opened.store);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
     m_open = true;
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
 void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cursor)
 {
     if (m_open)
         throw adoError(errc::ObjectOpen);
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_cursorType = cursor;
     m_lockType = adLockReadOnly;
@@ -138,6 +141,7 @@ void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cur
 void Recordset::Close()
 {
     ensureOpen();
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_store.reset();
     m_rowFactory = nullptr;
@@ -481,6 +485,7 @@ void Recordset::Requery()
         else if (m_place == Place::Deleted && m_index > 0)
             keep = m_index;
     }
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     if (keep > 0 && !cache().exists(keep)) {
         const long count = cache().count();
@@ -566,9 +571,10 @@ void Recordset::Delete()
     if (!row)
         throw adoError(errc::NoCurrentRecord);
     m_store->remove(*row);
+    const long at = m_index;
+    notify([at](RowObserver& o) { o.rowsAboutToBeDeleted(at, 1); });
     m_cache->remove(m_index);
     m_place = Place::Deleted;
-    const long at = m_index;
     notify([at](RowObserver& o) { o.rowsDeleted(at, 1); });
 }
 

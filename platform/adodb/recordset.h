@@ -30,14 +30,17 @@ class Command;
 class Connection;
 
 // Told about rows changed through a recordset (Update, AddNew + Update,
-// Delete) and about all of its rows being replaced (Requery, Close).
-// Positions are the row cache's.
+// Delete) and about all of its rows being replaced (Open, Requery, Close).
+// Positions are the row cache's; the "about to" notices come while the rows
+// are still as they were.
 class RowObserver {
 public:
     virtual ~RowObserver() = default;
     virtual void rowsAdded(long first, long count) = 0;
     virtual void rowsChanged(long first, long count) = 0;
+    virtual void rowsAboutToBeDeleted(long first, long count) = 0;
     virtual void rowsDeleted(long first, long count) = 0;
+    virtual void rowsAboutToBeReset() = 0;
     virtual void rowsReset() = 0;
     // The recordset is being destroyed; the observer must forget it.
     virtual void recordsetDestroyed() = 0;

@@ -117,12 +117,10 @@ RuntimeError writeError(const QString& path, const QString& detail)
                         QStringLiteral("ADODB"));
 }
 
-}  // namespace
-
-OpenedSource openFile(const QString& path)
+// The whole document is read and checked at once, so that a broken file
+// fails before anyone acts on its rows, and the count is known.
+std::shared_ptr<const XmlRows> readFile(const QString& path)
 {
-    // The whole document is read and checked here, so that a broken file
-    // fails at Open, before anyone acts on its rows, and the count is known.
     QFile file;
     openRowsetFile(file, path);
     RowsetReader reader(path, file);
@@ -134,12 +132,51 @@ OpenedSource openFile(const QString& path)
     }
     reader.readToEnd();
     table->squeeze();
+    return std::make_shared<const XmlRows>(path, reader.columns(), reader.codecs(), std::move(table));
+}
 
+// The rows read at Open serve the first read; a requery reads the file
+// again, which must still hold the same fields.
+class XmlSource {
+public:
+    explicit XmlSource(QString path) : m_path(std::move(path)), m_rows(readFile(m_path)) {}
+
+    const std::vector<ColumnInfo>& columns() const { return m_rows->columns(); }
+
+    std::shared_ptr<const XmlRows> rows()
+    {
+        if (m_served) {
+            auto again = readFile(m_path);
+            if (!sameFields(again->columns(), m_rows->columns()))
+                throw invalidRowsetError(m_path, QStringLiteral("its fields changed since the recordset was opened"));
+            m_rows = std::move(again);
+        }
+        m_served = true;
+        return m_rows;
+    }
+
+private:
+    static bool sameFields(const std::vector<ColumnInfo>& a, const std::vector<ColumnInfo>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ColumnInfo& x, const ColumnInfo& y) {
+            return x.name == y.name && x.type == y.type;
+        });
+    }
+
+    QString m_path;
+    std::shared_ptr<const XmlRows> m_rows;
+    bool m_served = false;
+};
+
+}  // namespace
+
+OpenedSource openFile(const QString& path)
+{
+    auto file = std::make_shared<XmlSource>(path);
     OpenedSource source;
-    source.columns = reader.columns();
-    const auto rows = std::make_shared<const XmlRows>(path, source.columns, reader.codecs(), std::move(table));
-    source.rows = [rows] { return std::make_unique<XmlRowStream>(rows); };
-    source.pages = [rows] { return std::make_unique<XmlRowPages>(rows); };
+    source.columns = file->columns();
+    source.rows = [file] { return std::make_unique<XmlRowStream>(file->rows()); };
+    source.pages = [file] { return std::make_unique<XmlRowPages>(file->rows()); };
     return source;
 }
 

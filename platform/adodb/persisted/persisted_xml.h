@@ -8,8 +8,9 @@ namespace adodb::persisted {
 
 // Opens a saved recordset for reading: the whole file is read and checked
 // here and its rows kept in memory, compactly, in file order; values are
-// made as rows are read. Raises a run-time error with a clear text for a
-// missing, malformed or truncated file.
+// made as rows are read (in order, or by position for a static cursor). A
+// requery reads the file again. Raises a run-time error with a clear text
+// for a missing, malformed or truncated file.
 OpenedSource openFile(const QString& path);
 
 // Writes columns and rows in the same format (for tests and for producing
