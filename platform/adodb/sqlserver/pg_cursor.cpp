@@ -20,7 +20,7 @@ QByteArray nextCursorName()
 class CursorPages final : public RowPages {
 public:
     CursorPages(std::shared_ptr<PgLink> link, QByteArray statement)
-        : m_cursor(std::move(link), std::move(statement), true)
+        : m_cursor(std::move(link), std::move(statement))
     {
     }
     void read(long first, long count, std::vector<Row>& rows) override { m_cursor.read(first, count, rows); }
@@ -33,7 +33,7 @@ private:
 class CursorStream final : public RowStream {
 public:
     CursorStream(std::shared_ptr<PgLink> link, QByteArray statement, std::vector<ColumnInfo> columns)
-        : m_columns(std::move(columns)), m_cursor(std::move(link), std::move(statement), false)
+        : m_columns(std::move(columns)), m_cursor(std::move(link), std::move(statement))
     {
     }
 
@@ -78,8 +78,8 @@ bool cursorCanRead(const QString& statement)
     return query.match(statement).hasMatch() && !locking.match(statement).hasMatch();
 }
 
-PgCursor::PgCursor(std::shared_ptr<PgLink> link, QByteArray statement, bool scroll)
-    : m_link(std::move(link)), m_statement(std::move(statement)), m_name(nextCursorName()), m_scroll(scroll)
+PgCursor::PgCursor(std::shared_ptr<PgLink> link, QByteArray statement)
+    : m_link(std::move(link)), m_statement(std::move(statement)), m_name(nextCursorName())
 {
 }
 
@@ -88,18 +88,31 @@ PgCursor::~PgCursor()
     close();
 }
 
-ResultPtr PgCursor::run(const QByteArray& commands)
+QByteArray PgCursor::moveTo(long position) const
+{
+    if (position == m_next)
+        return {};
+    return "MOVE ABSOLUTE " + QByteArray::number(static_cast<qlonglong>(position)) + " IN " + m_name + ";";
+}
+
+ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
 {
     for (bool retried = false;; retried = true) {
         QByteArray text;
         if (!m_declared) {
             // The statement on lines of its own: a comment at its end stays there.
-            text = "DECLARE " + m_name + (m_scroll ? " SCROLL" : " NO SCROLL") + " CURSOR WITH HOLD FOR\n"
-                   + m_statement + "\n;";
-            if (m_next > 0)
-                text += "MOVE FORWARD " + QByteArray::number(static_cast<qlonglong>(m_next)) + " IN " + m_name + ";";
+            text = "DECLARE " + m_name + " SCROLL CURSOR WITH HOLD FOR\n" + m_statement + "\n;";
+            m_next = 0;
+            m_count.reset();
+            if (PQtransactionStatus(m_link->handle()) == PQTRANS_INTRANS) {
+                const ResultPtr through = m_link->runGuarded(QString::fromUtf8(text + "MOVE FORWARD ALL IN " + m_name));
+                m_declared = true;
+                m_count = QByteArray(PQcmdTuples(through.get())).toLong();
+                m_next = *m_count;
+                text.clear();
+            }
         }
-        text += commands;
+        text += build();
         try {
             ResultPtr result = m_link->runGuarded(QString::fromUtf8(text));
             m_declared = true;
@@ -117,23 +130,24 @@ ResultPtr PgCursor::run(const QByteArray& commands)
 
 void PgCursor::read(long first, long count, std::vector<Row>& rows)
 {
-    const long from = first >= 0 ? first : m_next;
-    QByteArray commands;
-    if (from != m_next)
-        commands = "MOVE ABSOLUTE " + QByteArray::number(static_cast<qlonglong>(from)) + " IN " + m_name + ";";
-    commands += "FETCH FORWARD " + QByteArray::number(static_cast<qlonglong>(count)) + " FROM " + m_name;
-    const ResultPtr result = run(commands);
+    const long from = first >= 0 ? first : m_readEnd;
+    const ResultPtr result = run([&] {
+        return moveTo(from) + "FETCH FORWARD " + QByteArray::number(static_cast<qlonglong>(count)) + " FROM " + m_name;
+    });
     const int n = result ? PQntuples(result.get()) : 0;
     for (int i = 0; i < n; ++i)
         readRow(result.get(), i, rows.emplace_back());
-    m_next = from + n;
+    m_next = m_readEnd = from + n;
 }
 
 long PgCursor::count()
 {
-    const ResultPtr result = run("MOVE FORWARD ALL IN " + m_name);
-    m_next += result ? QByteArray(PQcmdTuples(result.get())).toLong() : 0;
-    return m_next;
+    if (!m_count) {
+        const ResultPtr result = run([&] { return "MOVE FORWARD ALL IN " + m_name; });
+        m_count = m_next + (result ? QByteArray(PQcmdTuples(result.get())).toLong() : 0);
+        m_next = *m_count;
+    }
+    return *m_count;
 }
 
 void PgCursor::close()
@@ -141,7 +155,6 @@ void PgCursor::close()
     if (!m_declared)
         return;
     m_declared = false;
-    m_next = 0;
     if (!m_link->isOpen())
         return;
     try {

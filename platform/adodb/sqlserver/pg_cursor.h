@@ -1,22 +1,27 @@
 #pragma once
 // A query read through a server-side cursor, so that only the rows asked
-// for cross the wire: by position for static recordsets (a SCROLL cursor
-// read with MOVE ABSOLUTE and FETCH FORWARD, counted with MOVE FORWARD ALL
-// when its count is first asked), in order for forward-only ones (a page
-// at a time, one page in memory).
+// for cross the wire: a SCROLL cursor read with MOVE ABSOLUTE and FETCH
+// FORWARD, by position for static recordsets, in order (a page at a time,
+// one page in memory) for forward-only ones; counted with MOVE FORWARD ALL
+// when its count is first asked.
 //
 // The cursor is declared WITH HOLD on the recordset's own connection when
-// its first rows are needed. Outside a transaction it is declared in a
-// transaction of its own and kept by the server as it stood then, so no
-// later commit or rollback of the caller touches it. Inside the caller's
-// transaction it sees that transaction's rows and survives its commit;
+// its first rows are needed, in the same round trip as its first FETCH.
+// Outside a transaction it is declared in a transaction of its own and kept
+// by the server as it stood then (a query that fails on a later row fails
+// there), so no later commit or rollback of the caller touches it. Inside
+// the caller's transaction it sees that transaction's rows and survives its
+// commit; it is first run through once (which counts it), so that a row
+// that fails does so at that read and not at the caller's commit, and
 // every cursor statement there runs within a savepoint, so a failing one
 // leaves the caller's transaction as it was. A rollback that takes the
-// cursor away makes the next read declare it again, at the same place.
+// cursor away makes the next read declare it again.
 #include "pg_link.h"
 #include "adodb/provider.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace adodb::sqlserver {
 
@@ -26,28 +31,32 @@ bool cursorCanRead(const QString& statement);
 
 class PgCursor {
 public:
-    PgCursor(std::shared_ptr<PgLink> link, QByteArray statement, bool scroll);
+    PgCursor(std::shared_ptr<PgLink> link, QByteArray statement);
     ~PgCursor();
     PgCursor(const PgCursor&) = delete;
     PgCursor& operator=(const PgCursor&) = delete;
 
-    // Appends up to `count` rows from the zero-based position `first`
-    // (a SCROLL cursor) or from where the last read ended (`first` < 0).
+    // Appends up to `count` rows from the zero-based position `first`, or
+    // from where the last read ended (`first` < 0).
     void read(long first, long count, std::vector<Row>& rows);
-    // Rows in all (a SCROLL cursor).
+    // Rows in all.
     long count();
     // Lets the server free the cursor; reading declares it again.
     void close();
 
 private:
-    ResultPtr run(const QByteArray& commands);
+    // Runs the commands `build` gives for the cursor's position, declaring
+    // the cursor first when it is not (or no longer) there.
+    ResultPtr run(const std::function<QByteArray()>& build);
+    QByteArray moveTo(long position) const;
 
     std::shared_ptr<PgLink> m_link;
     QByteArray m_statement;
     QByteArray m_name;
-    bool m_scroll;
     bool m_declared = false;
-    long m_next = 0;  // position of the row the next FETCH FORWARD gives
+    long m_next = 0;         // position of the row the next FETCH FORWARD gives
+    long m_readEnd = 0;      // where the last read ended
+    std::optional<long> m_count;
 };
 
 // The rows of a static recordset, read by page.
