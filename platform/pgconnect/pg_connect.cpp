@@ -1,4 +1,4 @@
-#include "pg_connect.h"
+#include "libpq_connect.h"
 
 #include "pg_errors.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Opening a PostgreSQL session the way a SQL Server client names it: server
 // name, database, and either the operating-system identity (trusted) or a
-// login with its password.
-#include "pg_handles.h"
+// login with its password. libpq-free: the connection itself is opened by
+// libpq_connect.h (for code that links libpq) or server_session.h.
 #include "server_name.h"
 
 #include <QString>
@@ -27,12 +27,5 @@ QString databaseName(const QString& sqlServerName);
 // All libpq keywords for the request (for tests and diagnostics; the
 // password is included).
 Parameters connectionParameters(const ConnectRequest& request);
-
-// Connects, or raises 0x80004005 with libpq's message. A database name that
-// is not found as written is tried once more in lower case: unquoted names
-// in scripts are folded to lower case when the database is created. The
-// session speaks UTF-8, writes dates in ISO form and money in the C locale,
-// and its notices are not printed.
-ConnPtr connect(const ConnectRequest& request);
 
 }  // namespace pgconnect

@@ -1,8 +1,7 @@
 #include "sqldmo.h"
 
 #include "automation/variant.h"
-#include "pgconnect/pg_connect.h"
-#include "pgconnect/pg_errors.h"
+#include "pgconnect/server_session.h"
 #include "pgconnect/service_file.h"
 #include "win/system.h"
 
@@ -18,16 +17,6 @@ const QString kSource = QStringLiteral("SQL-DMO");
 RuntimeError notConnected()
 {
     return RuntimeError(errc::UnspecifiedError, QStringLiteral("The SQLServer object is not connected."), kSource);
-}
-
-// PostgreSQL's default instance on this machine (libpq's default socket
-// and port) answers, whether or not it would let us in.
-bool defaultInstanceAnswers()
-{
-    const char* keys[] = {"dbname", "connect_timeout", nullptr};
-    const char* values[] = {"postgres", "2", nullptr};
-    const PGPing ping = PQpingParams(keys, values, 0);
-    return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
 }  // namespace
@@ -50,7 +39,7 @@ NameList Application::ListAvailableSQLServers()
 {
     const QString self = win::computerName();
     QStringList names;
-    if (defaultInstanceAnswers())
+    if (pgconnect::defaultInstanceAnswers(2))
         names << self;
     for (const pgconnect::Service& service : pgconnect::availableServices())
         names << self + QLatin1Char('\\') + service.name;
@@ -58,15 +47,19 @@ NameList Application::ListAvailableSQLServers()
 }
 
 struct SQLServer::Impl {
-    pgconnect::ConnPtr conn;
+    std::unique_ptr<pgconnect::ServerSession> session;
+
+    const pgconnect::ServerSession& connected() const
+    {
+        if (!session)
+            throw notConnected();
+        return *session;
+    }
 };
 
-SQLServer::SQLServer() : d(new Impl) {}
+SQLServer::SQLServer() : d(std::make_unique<Impl>()) {}
 
-SQLServer::~SQLServer()
-{
-    delete d;
-}
+SQLServer::~SQLServer() = default;
 
 void SQLServer::Connect(const QString& serverName, const QString& login, const QString& password)
 {
@@ -76,44 +69,32 @@ void SQLServer::Connect(const QString& serverName, const QString& login, const Q
     request.user = login;
     request.password = password;
     request.timeoutSeconds = m_loginTimeout > 0 ? m_loginTimeout : 60;
-    d->conn.reset();
-    d->conn = pgconnect::connect(request);
+    d->session.reset();
+    d->session = std::make_unique<pgconnect::ServerSession>(request);
 }
 
 void SQLServer::DisConnect()
 {
-    d->conn.reset();
+    d->session.reset();
 }
 
 int16_t SQLServer::VersionMajor() const
 {
-    if (!d->conn)
-        throw notConnected();
-    return static_cast<int16_t>(PQserverVersion(d->conn.get()) / 10000);
+    return static_cast<int16_t>(d->connected().serverVersion() / 10000);
 }
 
 QString SQLServer::VersionString() const
 {
-    if (!d->conn)
-        throw notConnected();
-    const pgconnect::ResultPtr r(PQexec(d->conn.get(), "SELECT version()"));
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw pgconnect::statementError(r.get(), d->conn.get(), QStringLiteral("SELECT version()"));
-    return QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+    return d->connected().query(QStringLiteral("SELECT version()")).at(0).at(0);
 }
 
 DatabaseList SQLServer::Databases() const
 {
-    if (!d->conn)
-        throw notConnected();
-    static const char* sql =
-        "SELECT datname, datistemplate OR datname = 'postgres' FROM pg_database ORDER BY datname";
-    const pgconnect::ResultPtr r(PQexec(d->conn.get(), sql));
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        throw pgconnect::statementError(r.get(), d->conn.get(), QString::fromLatin1(sql));
+    const auto rows = d->connected().query(
+        QStringLiteral("SELECT datname, datistemplate OR datname = 'postgres' FROM pg_database ORDER BY datname"));
     std::vector<Database> items;
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-        items.emplace_back(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), PQgetvalue(r.get(), i, 1)[0] == 't');
+    for (const QStringList& row : rows)
+        items.emplace_back(row.at(0), row.at(1) == QLatin1String("t"));
     return DatabaseList(std::move(items));
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 namespace sqldmo {
 
@@ -72,7 +73,7 @@ public:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
     int m_loginTimeout = 60;
     bool m_loginSecure = false;
 };

@@ -1,7 +1,7 @@
 #include "pg_provider.h"
 
 #include "pg_session.h"
-#include "pgconnect/pg_connect.h"
+#include "pgconnect/libpq_connect.h"
 
 namespace adodb::sqlserver {
 

@@ -4,7 +4,7 @@
 // "USE [name]" (PostgreSQL cannot change database within a session).
 #include "pg_link.h"
 #include "adodb/provider.h"
-#include "pgconnect/pg_connect.h"
+#include "pgconnect/libpq_connect.h"
 
 #include <memory>
 #include <vector>

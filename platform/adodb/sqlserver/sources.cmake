@@ -9,4 +9,5 @@ target_sources(adodb PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pg_session.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_provider.cpp
 )
-target_link_libraries(adodb PUBLIC Meridel::pgconnect PkgConfig::LIBPQ)
+# libpq stays inside: programs and tools that use ADO never see it.
+target_link_libraries(adodb PRIVATE Meridel::pgconnect PkgConfig::LIBPQ)

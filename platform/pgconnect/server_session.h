@@ -1,0 +1,35 @@
+#pragma once
+// A plain session on a server, without libpq in sight: the SQL-DMO
+// stand-in reads the server's version and lists through it.
+#include "pg_connect.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace pgconnect {
+
+class ServerSession {
+public:
+    // Connects as libpq_connect.h's connect does (same errors).
+    explicit ServerSession(const ConnectRequest& request);
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+
+    // The server's version number (150004 for 15.4).
+    int serverVersion() const;
+    // The rows of a query as texts, a null value as an empty text; raises
+    // the statement's error (pg_errors.h's numbers).
+    std::vector<QStringList> query(const QString& sql) const;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+};
+
+// True when this computer's default instance (libpq's default socket and
+// port) answers within `timeoutSeconds`, whether or not it would let us in.
+bool defaultInstanceAnswers(int timeoutSeconds);
+
+}  // namespace pgconnect
