@@ -253,7 +253,7 @@ TEST_F(JetReadTest, CountGivesOneLongFieldNamedByTheAlias)
     EXPECT_EQ(filtered->Fields(0).Value(), Variant::fromLong(4));
 }
 
-TEST_F(JetReadTest, RecordsetOpenOnTheAccessConnectionReadsForward)
+TEST_F(JetReadTest, StaticRecordsetOnTheAccessConnectionMovesBothWays)
 {
     auto cn = openAccess(s_path);
     adodb::Recordset rs;
@@ -263,6 +263,13 @@ TEST_F(JetReadTest, RecordsetOpenOnTheAccessConnectionReadsForward)
     const auto rows = readAll(rs);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], Variant::fromLong(4));
+    // The rows streamed from the reader stay in the row cache.
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Fields(0).Value(), rows[1][0]);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Value(), Variant::fromLong(4));
+    EXPECT_EQ(rs.RecordCount(), 2);
     rs.Requery();
     EXPECT_EQ(readAll(rs).size(), 2u);
 }

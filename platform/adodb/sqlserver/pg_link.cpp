@@ -102,11 +102,11 @@ ResultPtr PgLink::runGuarded(const QString& sql)
     }
     if (PQstatus(c) != CONNECTION_OK)
         fail(nullptr, sql);
-    // Without the savepoint's own two results.
-    const size_t last = results.size() - (guarded ? 2 : 1);
-    if (results.empty() || last >= results.size())
+    // The savepoint's own two results are not the batch's.
+    const size_t own = guarded ? 1 : 0;
+    if (results.size() < 2 * own + 1)
         return nullptr;
-    return std::move(results[last]);
+    return std::move(results[results.size() - 1 - own]);
 }
 
 ResultPtr PgLink::run(const QByteArray& sql, int count, const char* const* values)
