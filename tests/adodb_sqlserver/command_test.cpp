@@ -3,7 +3,7 @@
 
 #include "adodb/command.h"
 #include "adodb/recordset.h"
-#include "adodb/sqlserver/pg_source.h"
+#include "adodb/sqlserver/statement_text.h"
 
 using namespace sqlservertest;
 using automation::Variant;

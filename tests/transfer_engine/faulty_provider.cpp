@@ -58,6 +58,7 @@ public:
     {
         m_inner->update(original, values, changed);
     }
+    void remove(const Row& original) override { m_inner->remove(original); }
 
 private:
     std::unique_ptr<RowStore> m_inner;
@@ -94,6 +95,8 @@ public:
 private:
     OpenedSource wrap(OpenedSource opened, const QString& statement)
     {
+        // Every row passes through the faulty stream, static cursors' too.
+        opened.pages = nullptr;
         if (opened.rows) {
             auto rows = std::move(opened.rows);
             auto state = m_state;

@@ -4,14 +4,12 @@
 // columns of the table they come from for the identity, nullability and
 // primary-key facts; its rows are read only when the recordset first needs them.
 #include "pg_link.h"
+#include "statement_text.h"
 #include "adodb/provider.h"
 
 #include <memory>
 
 namespace adodb::sqlserver {
-
-// The statement a source stands for: a bare table name is read whole.
-QString sourceStatement(const QString& source);
 
 OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable);
 
@@ -19,8 +17,5 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& sour
 // bound parameters $1, $2 ... with the values' texts.
 OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& statement, bool updatable,
                         const std::vector<Variant>& parameters);
-
-// The statement with its "?" marks numbered as PostgreSQL's $n.
-QString numberedParameters(const QString& statement);
 
 }  // namespace adodb::sqlserver
