@@ -198,12 +198,16 @@ TEST_F(Gallomer, RefreshKeepsThePlaceOrFallsBackToTheLastRow)
         s->AfterScroll();  // the saved first visible row becomes 5
     grid->rowCount = 6;
     grid->raiseRowChangeOnMove = true;
+    // The rows change behind the recordset: the requery reads them again.
+    adodb::persisted::writeFile(dir.filePath(QStringLiteral("rs.xml")), {{QStringLiteral("id"), adodb::adInteger}},
+                                {{Variant::fromLong(1)}, {Variant::fromLong(2)}});
     call(*manager, member::Refresh);
     QStringList expected = {"RequeryCall", "Setting 68030008 1", "BoundRecordset same"};
     expected += loadWithoutFile();
     expected += QStringList{"FirstVisibleRow 5", "CurrentRow 6"};
     EXPECT_EQ(grid->take(), expected);
-    EXPECT_EQ(rs->AbsolutePosition(), 1);  // requeried
+    EXPECT_EQ(rs->RecordCount(), 2);  // requeried
+    EXPECT_EQ(rs->AbsolutePosition(), 2);  // its place, or the last row when there are fewer now
     EXPECT_EQ(showData(), 2);  // Init's and Refresh's; the row change during Refresh is ignored
 
     grid->rowCount = 0;
