@@ -44,7 +44,7 @@ public:
         auto& fields = m_rs->Fields();
         for (int i = 0; i < fields.Count(); ++i)
             m_columns.push_back({fields.Item(i).Name(), columnKindOf(fields.Item(i).Type())});
-        m_rs->MoveFirst();
+        toFirst();
         // A static cursor over a result of known size tells its count at once.
         if (m_rs->CursorType() != adodb::adOpenForwardOnly) {
             const long n = m_rs->RecordCount();
@@ -122,13 +122,20 @@ private:
         const long at = m_rs->AbsolutePosition();
         long index = at > 0 ? at - 1 : -1;
         if (index < 0 || index > row) {
-            m_rs->MoveFirst();
+            toFirst();
             index = 0;
         }
         while (index < row && !m_rs->Eof()) {
             m_rs->MoveNext();
             ++index;
         }
+    }
+
+    // MoveFirst, which ADO refuses on a recordset without rows.
+    void toFirst()
+    {
+        if (!(m_rs->Bof() && m_rs->Eof()))
+            m_rs->MoveFirst();
     }
 
     std::shared_ptr<adodb::Recordset> m_rs;

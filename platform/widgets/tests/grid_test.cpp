@@ -103,6 +103,15 @@ TEST_F(GridTest, BoundRowsArriveAsTheViewNeedsThem)
     EXPECT_EQ(grid.CurrentRow(), 0);
 }
 
+TEST_F(GridTest, AnEmptyRecordsetBindsWithoutRows)
+{
+    bind(0);
+    EXPECT_EQ(grid.RowCount(), 0);
+    EXPECT_EQ(grid.ColumnCount(), 4);
+    grid.GridMoveNext();
+    EXPECT_EQ(grid.RowCount(), 0);
+}
+
 TEST_F(GridTest, RowChangesReportTheRowBefore)
 {
     bind(20);
