@@ -3,8 +3,8 @@
 //
 // "Data Source" is the file's path, used as given. The provider answers the
 // statements of jet_statement.h through Connection::Execute (and
-// Recordset::Open, forward-only and read-only). The file is read by the
-// reader process mdbreader (libmdb in a process of its own, with a memory
+// Recordset::Open, read-only; a static cursor keeps the rows it has read).
+// The file is read by the reader process mdbreader (libmdb in a process of its own, with a memory
 // limit and a stall time-out): a damaged file becomes a run-time error
 // ("file damaged") and never takes the calling program down.
 //
