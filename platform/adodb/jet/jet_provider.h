@@ -4,9 +4,9 @@
 // "Data Source" is the file's path, used as given. The provider answers the
 // statements of jet_statement.h through Connection::Execute (and
 // Recordset::Open, read-only; a static cursor keeps the rows it has read).
-// The file is read by the reader process mdbreader (libmdb in a process of its own, with a memory
-// limit and a stall time-out): a damaged file becomes a run-time error
-// ("file damaged") and never takes the calling program down.
+// The file is read by the reader process mdbreader (libmdb in a process of
+// its own, with a memory limit and a stall time-out): a damaged file becomes
+// a run-time error ("file damaged") and never takes the calling program down.
 //
 // Errors: a missing file, a file that is not an Access database and a damaged
 // file raise 0x80004005; a table that is not in the file 0x80040E37; a
