@@ -2,6 +2,8 @@
 
 #include "automation/variant.h"
 
+#include <QRegularExpression>
+
 namespace dunvale::script {
 
 const std::array<BatchKindRule, 6>& batchKindTable()
@@ -28,11 +30,23 @@ std::vector<const BatchKindRule*> matchingKinds(const QString& batch)
     return out;
 }
 
-QString insertLoginPassword(const QString& batch)
+QString insertLoginPassword(const QString& batch, const QString& passwordText)
 {
     QString out = batch;
-    out.replace(QStringLiteral("@PWD@"), QString::fromUtf16(kLoginPassword), Qt::CaseSensitive);
+    out.replace(QStringLiteral("@PWD@"), passwordText, Qt::CaseSensitive);
     return out;
+}
+
+bool awaitsLoginPassword(const QString& batch)
+{
+    return batch.contains(QStringLiteral("CREATE LOGIN"), Qt::CaseSensitive)
+        && batch.contains(QStringLiteral("@PWD@"), Qt::CaseSensitive);
+}
+
+bool switchesDatabase(const QString& batch)
+{
+    static const QRegularExpression use(QStringLiteral(R"(^\s*use\s)"), QRegularExpression::CaseInsensitiveOption);
+    return use.match(batch).hasMatch();
 }
 
 QString maskPassword(const QString& text)

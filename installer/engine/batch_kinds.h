@@ -29,8 +29,16 @@ std::vector<const BatchKindRule*> matchingKinds(const QString& batch);
 inline constexpr char16_t kLoginPassword[] = u"58140736";
 inline constexpr char16_t kPasswordMask[] = u"********";
 
-// Every "@PWD@" replaced by the password.
-QString insertLoginPassword(const QString& batch);
+// Every "@PWD@" replaced by `passwordText`: in the server's dialect the
+// password's verifier, so that the clear password never reaches the server.
+QString insertLoginPassword(const QString& batch, const QString& passwordText);
+
+// A login batch whose password has not been put in yet.
+bool awaitsLoginPassword(const QString& batch);
+
+// A batch that switches the connection to another database ("USE ..."):
+// when it fails, what follows would run in the wrong database.
+bool switchesDatabase(const QString& batch);
 
 // Every occurrence of the password replaced by the mask.
 QString maskPassword(const QString& text);

@@ -1,5 +1,7 @@
 #include "script_names.h"
 
+#include "adodb/connection_template.h"
+
 namespace dunvale::script {
 
 QString objectScriptPrefix(int16_t serverMajor)
@@ -21,12 +23,10 @@ QString objectScriptFileName(int16_t serverMajor, int installerMajor, int instal
 QString fillConnectionTemplate(const QString& connTemplate, const QString& server, const QString& database,
                                const QString& user, const QString& password)
 {
-    QString out = connTemplate;
-    out.replace(QStringLiteral("@SERVER@"), server, Qt::CaseSensitive);
-    out.replace(QStringLiteral("@DATABASE@"), database, Qt::CaseSensitive);
-    out.replace(QStringLiteral("@USER@"), user, Qt::CaseSensitive);
-    out.replace(QStringLiteral("@PWD@"), password, Qt::CaseSensitive);
-    return out;
+    return adodb::fillConnectionTemplate(connTemplate, {{QStringLiteral("@SERVER@"), server},
+                                                        {QStringLiteral("@DATABASE@"), database},
+                                                        {QStringLiteral("@USER@"), user},
+                                                        {QStringLiteral("@PWD@"), password}});
 }
 
 }  // namespace dunvale::script

@@ -15,7 +15,9 @@ QString objectScriptPrefix(int16_t serverMajor);
 QString objectScriptFileName(int16_t serverMajor, int installerMajor, int installerMinor, int installerRevision);
 
 // A connection template with "@SERVER@", "@DATABASE@", "@USER@" and "@PWD@"
-// replaced in that order, case-sensitively, by the texts unchanged.
+// replaced, case-sensitively, by the texts; a text that holds ";", a quote
+// or blanks at either end is quoted as OLE DB quotes it (see
+// adodb/connection_template.h), any other is filled in unchanged.
 QString fillConnectionTemplate(const QString& connTemplate, const QString& server, const QString& database,
                                const QString& user, const QString& password);
 

@@ -6,6 +6,8 @@
 #include "batch_kinds.h"
 #include "script_file.h"
 
+#include "adodb/errors.h"
+#include "adodb/sqlserver/password_verifier.h"
 #include "automation/runtime_error.h"
 #include "win/msgbox.h"
 #include "win/system.h"
@@ -82,6 +84,23 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     form.setProgressValue(0);
     form.setProgressMax(batches.size());
 
+    // The login password goes to the server only as its verifier, computed
+    // once per run on first need.
+    QString verifier;
+    const auto withLoginPassword = [&](const QString& batch) {
+        if (!script::awaitsLoginPassword(batch))
+            return batch;
+        if (verifier.isEmpty())
+            verifier = adodb::sqlserver::passwordVerifier(conn, QString::fromUtf16(script::kLoginPassword));
+        return script::insertLoginPassword(batch, verifier);
+    };
+    // Nothing may go on after a failure that leaves no database to work in:
+    // the database's creation, a lost connection, or a switch of database
+    // (what followed would run in the database the connection is still on).
+    const auto endsRun = [](const RuntimeError& e, const QString& batch) {
+        return gCreateDbBatch || adodb::isConnectionLost(e) || script::switchesDatabase(batch);
+    };
+
     std::vector<QString> retryList;
     for (QString batch : batches) {
         // A failed step is logged and the batch's handling goes on with the
@@ -90,7 +109,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         bool setAside = false;
         bool fatal = false;
         const auto failed = [&](const RuntimeError& e) {
-            if (gCreateDbBatch) {
+            if (endsRun(e, batch)) {
                 takeFatalPath(e);
                 fatal = true;
                 return;
@@ -120,12 +139,13 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
                 step([&] { form.setCounterCaption(counter, script::incrementedCounter(form.counterCaption(counter))); });
             }
             if (rule.insertsPassword)
-                batch = script::insertLoginPassword(batch);
+                step([&] { batch = withLoginPassword(batch); });
             if (!fatal)
                 WriteLog(QString::fromUtf16(rule.logLine), 1);
         }
 
-        if (!fatal && script::isRunnable(batch)) {
+        // A login batch still waiting for its password never runs as it stands.
+        if (!fatal && script::isRunnable(batch) && !script::awaitsLoginPassword(batch)) {
             WriteLog(script::logHead(batch), 2);
             step([&] {
                 conn.Execute(automation::vbTrim(batch), adodb::adOptionUnspecified);
@@ -144,8 +164,8 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     for (const QString& batch : retryList) {
         if (!script::isRunnable(batch))
             continue;
-        if (auto error = attempt([&] { conn.Execute(batch, adodb::adOptionUnspecified); })) {
-            if (gCreateDbBatch) {
+        if (auto error = attempt([&] { conn.Execute(withLoginPassword(batch), adodb::adOptionUnspecified); })) {
+            if (endsRun(*error, batch)) {
                 takeFatalPath(*error);
                 return false;
             }

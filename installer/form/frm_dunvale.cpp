@@ -228,7 +228,7 @@ void FrmDunvale::buildPhase2()
     title->setFont(tahoma(15.75));
     widgets::setForeColour(title, kDefaultText);
 
-    caption(f, QStringLiteral("lblDatabase"), QStringLiteral("Database"), 120, 600 + 60, 840);
+    caption(f, QStringLiteral("lblDatabase"), QStringLiteral("Database"), 120, 600, 840);
     txtDataBase = place(new QLineEdit(QStringLiteral("TeskDATA"), f), QStringLiteral("txtDataBase"), 960, 600, 3255,
                         360);
     txtDataBase->setFont(tahoma(9.75));
@@ -349,7 +349,7 @@ void FrmDunvale::buildSummary()
     const QPixmap ok = artwork::statusPicture(QStringLiteral("OK"), 24);
     const QPixmap err = artwork::statusPicture(QStringLiteral("NO"), 24);
     for (int i = 0; i < 4; ++i) {
-        auto* l = caption(Frame4, QStringLiteral("lblRiepilogo%1").arg(i + 1), rows[i], 60, 240 + 960 * i, 1380, 420,
+        auto* l = caption(Frame4, QStringLiteral("lblRiepilogo%1").arg(i + 1), rows[i], 120, 240 + 960 * i, 1260, 420,
                           true);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setWordWrap(true);

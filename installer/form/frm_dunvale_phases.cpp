@@ -4,6 +4,7 @@
 
 #include "busy_scope.h"
 
+#include "database_name.h"
 #include "drop_database.h"
 #include "automation/vb_strings.h"
 
@@ -161,6 +162,11 @@ void FrmDunvale::cmdExec_Click()
             return inputMissing(QStringLiteral("Database non specificato"));
         if (optAuthType[1]->isChecked() && automation::vbTrim(user).isEmpty())
             return inputMissing(QStringLiteral("Utente non specificato"));
+        // The scripts create and then use the database by this name: one the
+        // server would cut or read otherwise must not be created at all.
+        if (!script::serverCanHoldName(database))
+            return inputMissing(QStringLiteral("Nome database non valido: al massimo 63 byte, senza virgolette, "
+                                               "apici, parentesi quadre o caratteri di controllo"));
 
         if (!ChkDelDB->isChecked()) {
             if (Global::TestDB(mConnTemplate, server, database, user, password)) {
@@ -191,13 +197,17 @@ void FrmDunvale::cmdExec_Click()
             if (!Global::gAbort) {
                 r2 = Global::InstallDbObjects(*mConn, database, *this);
                 setImage(ImgStep2, r2 ? QStringLiteral("OK") : QStringLiteral("NO"));
+            }
+            // A lost connection or a failed switch to the new database ends
+            // the object script the same way: the logins must not follow.
+            if (!Global::gAbort) {
                 r3 = Global::INSTALUSER(*mConn, database, *this);
                 setImage(ImgStep3, r3 ? QStringLiteral("OK") : QStringLiteral("NO"));
             }
         }
 
         if (Global::gAbort) {
-            // The database could not be created: the run is a failed one.
+            // The database could not be created or reached: the run is a failed one.
             win::MsgBox(QStringLiteral("OPERAZIONE INTERROTTA"), win::vbCritical | win::vbOKOnly, kTitle);
             resetProgressDisplay();
             cmdAvanti->setEnabled(true);
@@ -238,8 +248,8 @@ void FrmDunvale::cmdExec_Click()
             } catch (...) {
             }
         }
+        // The progress bar and its label stay as the failure left them.
         win::MsgBox(text, win::vbCritical | win::vbOKOnly, kTitle);
-        resetProgressDisplay();
         recordFailedPhase2(text);
     }
 }

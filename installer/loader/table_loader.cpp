@@ -4,6 +4,7 @@
 
 #include "automation/vb_strings.h"
 
+#include "adodb/errors.h"
 #include "adodb/recordset.h"
 #include "automation/runtime_error.h"
 #include "win/msgbox.h"
@@ -14,6 +15,19 @@ namespace dunvale {
 using automation::RuntimeError;
 
 namespace {
+
+enum class TableOutcome { Loaded, Failed, ConnectionLost };
+
+bool connectionLost(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const RuntimeError& e) {
+        return adodb::isConnectionLost(e);
+    } catch (...) {
+        return false;
+    }
+}
 
 // The text a load failure reports, whatever was thrown.
 QString describe(const std::exception_ptr& failure)
@@ -55,10 +69,15 @@ QString dataFilePath(const QString& key)
     return Global::programDirectory() + QStringLiteral("/TABSTD/") + key + QStringLiteral(".XML");
 }
 
-bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QString& path, bool deleteExisting,
-                      const QString& table, bool skipFirstField)
+namespace {
+
+// One table's load. Its delete and all its rows form one transaction, so a
+// table that fails keeps exactly the rows it held before.
+TableOutcome loadTable(TableLoadForm& form, adodb::Connection* conn, const QString& path, bool deleteExisting,
+                       const QString& table, bool skipFirstField)
 {
     int errorCount = 0;
+    bool inTransaction = false;
     std::exception_ptr failure;
     try {
         if (!conn)
@@ -76,8 +95,10 @@ bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QStrin
         form.setProgressValue(0);
         const long records = source.RecordCount();
         if (records == 0)
-            return true;  // nothing to load, and nothing deleted
+            return TableOutcome::Loaded;  // nothing to load, and nothing deleted
 
+        conn->BeginTrans();
+        inTransaction = true;
         if (deleteExisting)
             conn->Execute(QStringLiteral("Delete from ") + table);
         form.setProgressMax(double(records));
@@ -89,20 +110,37 @@ bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QStrin
         copyRows(form, source, dest, skipFirstField);
         dest.Close();
         source.Close();
+        conn->CommitTrans();
+        inTransaction = false;
 
         Global::WriteLog(QStringLiteral("Tabella ") + table + QStringLiteral(" installata correttamente"), 1);
-        return true;
+        return TableOutcome::Loaded;
     } catch (...) {
         failure = std::current_exception();
     }
 
+    if (inTransaction) {
+        // On a lost connection the server has rolled back already.
+        try {
+            conn->RollbackTrans();
+        } catch (const RuntimeError&) {
+        }
+    }
     const QString description = describe(failure);
-    win::MsgBox(description, win::vbOKOnly);
+    win::MsgBox(QStringLiteral("Tabella ") + table + QLatin1Char('\n') + description, win::vbOKOnly);
     ++errorCount;
     Global::WriteLog(QStringLiteral("*** Errore :  ") + description, 1);
     Global::WriteLog(QStringLiteral("*** N° Errori occorsi : ") + QString::number(errorCount), 1);
     Global::WriteLog(QStringLiteral("*** Tabella ") + table + QStringLiteral(" installata con anomalie. "), 1);
-    return false;
+    return connectionLost(failure) ? TableOutcome::ConnectionLost : TableOutcome::Failed;
+}
+
+}  // namespace
+
+bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QString& path, bool deleteExisting,
+                      const QString& table, bool skipFirstField)
+{
+    return loadTable(form, conn, path, deleteExisting, table, skipFirstField) == TableOutcome::Loaded;
 }
 
 bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connection* conn, bool deleteExisting)
@@ -122,16 +160,27 @@ bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connect
 
         // Each item starts as failed: a key without a table installs nothing
         // and must not inherit the previous item's success.
-        bool itemResult = false;
+        TableOutcome outcome = TableOutcome::Failed;
         if (const auto mapping = lookupTable(key)) {
-            itemResult = LoadTableFromXml(form, conn, path, deleteExisting, mapping->table, mapping->skipFirstField);
+            outcome = loadTable(form, conn, path, deleteExisting, mapping->table, mapping->skipFirstField);
         } else {
             Global::WriteLog(QStringLiteral("*** Nessuna tabella prevista per la voce ") + key, 1);
         }
+        const bool itemResult = outcome == TableOutcome::Loaded;
 
         list.setItemIcon(item, itemResult ? QStringLiteral("OK") : QStringLiteral("NO"));
         list.setItemStatus(item, itemResult ? TableStatus::Done : TableStatus::Failed);
         listResult = listResult && itemResult;
+
+        // Without the connection no later table can load: the one box shown
+        // is enough, and the tables not attempted are marked failed.
+        if (outcome == TableOutcome::ConnectionLost) {
+            for (int rest = item + 1; rest < list.itemCount(); ++rest) {
+                list.setItemIcon(rest, QStringLiteral("NO"));
+                list.setItemStatus(rest, TableStatus::Failed);
+            }
+            break;
+        }
     }
 
     form.setProgressMin(0);

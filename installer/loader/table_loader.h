@@ -53,13 +53,16 @@ QString dataFilePath(const QString& key);
 
 // Loads every item of the list in order through `conn` (reopened per table
 // when closed; may be null, which fails each table) and closes `conn` at the
-// end. True when every table loaded. The starting button stays disabled.
+// end. True when every table loaded. The starting button stays disabled. A
+// lost connection ends the list at the table that met it: the tables after
+// it are marked failed without being attempted.
 bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connection* conn, bool deleteExisting);
 
-// Copies one data file into one table. With `skipFirstField` the first field
-// of each row is neither read nor written (the server generates it). Every
-// failure shows its message box, writes three log lines and returns false;
-// rows stored before the failure stay.
+// Copies one data file into one table: its delete and all its rows in one
+// transaction. With `skipFirstField` the first field of each row is neither
+// read nor written (the server generates it). Every failure rolls the table
+// back to the rows it held before, shows a message box naming the table and
+// the error, writes three log lines and returns false.
 bool LoadTableFromXml(TableLoadForm& form, adodb::Connection* conn, const QString& path, bool deleteExisting,
                       const QString& table, bool skipFirstField);
 

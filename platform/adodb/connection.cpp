@@ -26,16 +26,53 @@ void Connection::setConnectionString(const QString& text)
     m_connectionString = text;
 }
 
+void Connection::setConnectionTimeout(long seconds)
+{
+    if (m_session)
+        throw adoError(errc::ObjectOpen);
+    if (seconds < 0)
+        throw RuntimeError(errc::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    m_connectionTimeout = seconds;
+}
+
+void Connection::setCommandTimeout(long seconds)
+{
+    if (seconds < 0)
+        throw RuntimeError(errc::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+    m_commandTimeout = seconds;
+    if (m_session)
+        m_session->setCommandTimeout(int(seconds));
+}
+
+long Connection::BeginTrans()
+{
+    session()->beginTransaction();
+    return 1;
+}
+
+void Connection::CommitTrans()
+{
+    session()->commitTransaction();
+}
+
+void Connection::RollbackTrans()
+{
+    session()->rollbackTransaction();
+}
+
 void Connection::Open(const QString& connectionString, const QString& userId, const QString& password, long)
 {
     if (m_session)
         throw adoError(errc::ObjectOpen);
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
-    const ConnectionProperties props = parseConnectionString(m_connectionString);
+    ConnectionProperties props = parseConnectionString(m_connectionString);
     const auto provider = props.find(QStringLiteral("provider"));
     const QString name = provider == props.end() ? QString() : provider->second;
+    if (!props.count(QStringLiteral("connect timeout")) && !props.count(QStringLiteral("connection timeout")))
+        props[QStringLiteral("connect timeout")] = QString::number(m_connectionTimeout);
     m_session = ProviderRegistry::instance().find(name)->open(props, userId, password, m_mode);
+    m_session->setCommandTimeout(int(m_commandTimeout));
 }
 
 std::unique_ptr<Recordset> Connection::Execute(const QString& commandText, long)

@@ -22,6 +22,23 @@ public:
     void setMode(ConnectModeEnum mode) { m_mode = mode; }
     ObjectStateEnum State() const { return m_session ? adStateOpen : adStateClosed; }
 
+    // Seconds an Open may wait for the server (15 by default; 0: no limit).
+    // A "Connect Timeout" in the connection string takes its place.
+    long ConnectionTimeout() const { return m_connectionTimeout; }
+    void setConnectionTimeout(long seconds);  // raises 3705 while open
+    // Seconds a statement may run (30 by default; 0: no limit), for Execute
+    // and for the recordsets opened on this connection. On expiry the
+    // statement is cancelled and 0x80040E31 "Query timeout expired" raised.
+    long CommandTimeout() const { return m_commandTimeout; }
+    void setCommandTimeout(long seconds);
+
+    // One explicit transaction around the statements that follow, ended by
+    // CommitTrans or RollbackTrans (0x8004D00E without one). A failed
+    // statement inside it leaves it to be rolled back.
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
     // An empty connection string uses the one set before (and the one the
     // last Open used). Raises 3706 for an unregistered provider, 3705 when open.
     void Open(const QString& connectionString = {}, const QString& userId = {}, const QString& password = {},
@@ -36,6 +53,8 @@ public:
 private:
     QString m_connectionString;
     ConnectModeEnum m_mode = adModeUnknown;
+    long m_connectionTimeout = 15;
+    long m_commandTimeout = 30;
     std::shared_ptr<Session> m_session;
 };
 

@@ -16,4 +16,19 @@ automation::RuntimeError adoError(int32_t number, const QString& detail = {});
 // "fetching backward" ...).
 automation::RuntimeError featureNotAvailable(const QString& feature);
 
+// The SQLSTATE a provider gives an error that means the connection is gone
+// (the server closed it, the network failed, or a statement that did not
+// answer its cancel was dropped with its connection): SQL Server's
+// "communication link failure". Nothing more can run on that connection.
+inline const QString kConnectionLostState = QStringLiteral("08S01");
+
+// The SQLSTATE of a statement cancelled at its CommandTimeout on a
+// connection that stays usable.
+inline const QString kTimeoutState = QStringLiteral("HYT00");
+
+inline bool isConnectionLost(const automation::RuntimeError& e)
+{
+    return e.sqlState() == kConnectionLostState;
+}
+
 }  // namespace adodb

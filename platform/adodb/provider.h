@@ -96,6 +96,13 @@ public:
     virtual OpenedSource openCommand(const QString& statement, const std::vector<Variant>& parameters,
                                      CursorTypeEnum cursor, LockTypeEnum lock);
     virtual void close() = 0;
+    // The longest a statement may run, in seconds (0: no limit). Providers
+    // without statements of their own ignore it.
+    virtual void setCommandTimeout(int seconds);
+    // An explicit transaction; providers without transactions raise 3251.
+    virtual void beginTransaction();
+    virtual void commitTransaction();
+    virtual void rollbackTransaction();
 };
 
 class Provider {

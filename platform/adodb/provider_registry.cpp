@@ -7,6 +7,23 @@
 
 namespace adodb {
 
+void Session::setCommandTimeout(int) {}
+
+void Session::beginTransaction()
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
+void Session::commitTransaction()
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
+void Session::rollbackTransaction()
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
 OpenedSource Session::openCommand(const QString&, const std::vector<Variant>&, CursorTypeEnum, LockTypeEnum)
 {
     throw adoError(automation::errc::NotSupported);

@@ -39,6 +39,8 @@ constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2F);
 constexpr int32_t StatementError = static_cast<int32_t>(0x80040E14);
 constexpr int32_t UnspecifiedError = static_cast<int32_t>(0x80004005);
 constexpr int32_t TypeConversion = static_cast<int32_t>(0x80040E21);  // multiple-step / value does not fit
+constexpr int32_t QueryTimeout = static_cast<int32_t>(0x80040E31);    // "Query timeout expired"
+constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00E);   // commit or rollback without BeginTrans
 }  // namespace errc
 
 class RuntimeError : public std::exception {

@@ -51,7 +51,9 @@ Parameters connectionParameters(const ConnectRequest& request)
         p.emplace_back("user", request.user.toUtf8());
         p.emplace_back("password", request.password.toUtf8());
     }
-    p.emplace_back("connect_timeout", QByteArray::number(std::max(2, request.timeoutSeconds)));
+    // libpq waits at least 2 seconds; 0 waits as long as it takes.
+    const int timeout = request.timeoutSeconds <= 0 ? 0 : std::max(2, request.timeoutSeconds);
+    p.emplace_back("connect_timeout", QByteArray::number(timeout));
     p.emplace_back("client_encoding", "UTF8");
     p.emplace_back("application_name", "Meridel");
     p.emplace_back("options", "-c DateStyle=ISO -c lc_monetary=C");

@@ -15,7 +15,7 @@ struct ConnectRequest {
     bool trusted = true;            // the OS user's role, no password
     QString user;                   // login and password when not trusted
     QString password;
-    int timeoutSeconds = 15;        // login time-out; at least 2 (libpq's minimum)
+    int timeoutSeconds = 15;        // login time-out; at least 2 (libpq's minimum), 0 no limit
 };
 
 // The role of the operating-system user running the program.

@@ -87,5 +87,6 @@ TEST(ConnectionParameters, TrustedLoginCarriesNoPassword)
     const QString text = join(pgconnect::connectionParameters(request));
     EXPECT_TRUE(text.contains(QStringLiteral("user=") + pgconnect::osUserName())) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("secret")));
-    EXPECT_TRUE(text.contains(QStringLiteral("connect_timeout=2")));
+    // 0 asks for no limit, as ADO's ConnectionTimeout 0 does.
+    EXPECT_TRUE(text.contains(QStringLiteral("connect_timeout=0")));
 }

@@ -2,10 +2,12 @@
 // kinds, placeholders, script names and connection templates.
 #include "batch_cutter.h"
 #include "batch_kinds.h"
+#include "database_name.h"
 #include "script_file.h"
 #include "script_names.h"
 #include "support/qt_printers.h"
 
+#include "adodb/provider.h"
 #include "automation/runtime_error.h"
 
 #include <QDir>
@@ -150,7 +152,10 @@ TEST(Placeholders, DatabaseReplacedBeforeCuttingCanFormASeparator)
 TEST(Placeholders, PasswordInsertedAndMasked)
 {
     const QString batch = QStringLiteral("CREATE LOGIN TeskUSER WITH PASSWORD = '@PWD@', CHECK_POLICY = OFF\r\n@pwd@");
-    const QString withPassword = insertLoginPassword(batch);
+    EXPECT_TRUE(awaitsLoginPassword(batch));
+    const QString withPassword = insertLoginPassword(batch, QStringLiteral("58140736"));
+    EXPECT_FALSE(awaitsLoginPassword(withPassword));
+    EXPECT_FALSE(awaitsLoginPassword(QStringLiteral("SELECT '@PWD@'")));
     EXPECT_EQ(withPassword,
               QStringLiteral("CREATE LOGIN TeskUSER WITH PASSWORD = '58140736', CHECK_POLICY = OFF\r\n@pwd@"));
     EXPECT_EQ(maskPassword(withPassword),
@@ -238,23 +243,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectScriptName,
                                            NameCase{10, 2020, 1, 12, "TeskDATA2008_V20200112.SQL"},
                                            NameCase{9, 7, 3, 5, "TeskDATA2005_V70305.SQL"}));
 
-TEST(ConnectionTemplate, FilledInOrderCaseSensitively)
+TEST(ConnectionTemplate, PlainValuesFilledAsTheyAre)
 {
     const QString tpl = QStringLiteral(
         "Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@;Uid=@USER@; Pwd=@PWD@;MARS Connection=True;");
-    EXPECT_EQ(fillConnectionTemplate(tpl, QStringLiteral("HOST\\SQLEXPRESS"), QStringLiteral("TeskDATA"),
-                                     QStringLiteral("sa"), QStringLiteral("p;w")),
-              QStringLiteral("Provider=SQLNCLI;Server=HOST\\SQLEXPRESS;Database=TeskDATA;Uid=sa; Pwd=p;w;MARS "
+    EXPECT_EQ(fillConnectionTemplate(tpl, QStringLiteral("HOST\\SQLEXPRESS"), QStringLiteral("Tesk DATA"),
+                                     QStringLiteral("sa"), QStringLiteral("pw")),
+              QStringLiteral("Provider=SQLNCLI;Server=HOST\\SQLEXPRESS;Database=Tesk DATA;Uid=sa; Pwd=pw;MARS "
                              "Connection=True;"));
-    // No default for an empty database; blanks are kept as given.
-    EXPECT_EQ(fillConnectionTemplate(QStringLiteral("Server=@SERVER@;Database=@DATABASE@;"), QStringLiteral(" h "),
-                                     QString(), QString(), QString()),
-              QStringLiteral("Server= h ;Database=;"));
-    // Later placeholders are filled after earlier ones, also inside their values.
-    EXPECT_EQ(fillConnectionTemplate(QStringLiteral("@SERVER@|@server@"), QStringLiteral("@USER@"), QString(),
-                                     QStringLiteral("u"), QString()),
-              QStringLiteral("u|@server@"));
+    // No default for an empty database; placeholders match case-sensitively.
+    EXPECT_EQ(fillConnectionTemplate(QStringLiteral("Server=@SERVER@;Database=@DATABASE@;X=@server@"),
+                                     QStringLiteral("h"), QString(), QString(), QString()),
+              QStringLiteral("Server=h;Database=;X=@server@"));
 }
+
+struct TemplateCase {
+    const char* name;
+    const char16_t* value;
+    const char16_t* filled;  // what stands after "Pwd="
+};
+
+class ConnectionTemplateQuoting : public ::testing::TestWithParam<TemplateCase> {};
+
+// Whatever a value holds, the parser reads back exactly that value for its
+// key, and no other key appears or changes.
+TEST_P(ConnectionTemplateQuoting, ParserReadsBackTheValueAndNothingElse)
+{
+    const QString value = QString::fromUtf16(GetParam().value);
+    const QString tpl = QStringLiteral("Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@;Uid=@USER@; Pwd=@PWD@;");
+    const QString filled = fillConnectionTemplate(tpl, value, value, value, value);
+    EXPECT_TRUE(filled.contains(QStringLiteral(" Pwd=") + QString::fromUtf16(GetParam().filled) + QLatin1Char(';')))
+        << filled.toStdString();
+    const adodb::ConnectionProperties props = adodb::parseConnectionString(filled);
+    EXPECT_EQ(props.size(), 5u) << filled.toStdString();
+    for (const char* key : {"server", "database", "uid", "pwd"})
+        EXPECT_EQ(props.at(QString::fromLatin1(key)), value) << key;
+    EXPECT_EQ(props.at(QStringLiteral("provider")), QStringLiteral("SQLNCLI"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConnectionTemplateQuoting,
+    ::testing::Values(TemplateCase{"plain", u"TeskDATA", u"TeskDATA"},
+                      TemplateCase{"semicolon", u"a;b", u"\"a;b\""},
+                      TemplateCase{"keyInjection", u"nobody;Trusted_Connection=yes", u"\"nobody;Trusted_Connection=yes\""},
+                      TemplateCase{"doubleQuote", u"x\" --", u"'x\" --'"},
+                      TemplateCase{"singleQuote", u"o'k", u"\"o'k\""},
+                      TemplateCase{"bothQuotes", u"a'b\";c", u"\"a'b\"\";c\""},
+                      TemplateCase{"edgeBlanks", u" pw ", u"\" pw \""},
+                      TemplateCase{"innerBlank", u"a b", u"a b"},
+                      TemplateCase{"placeholderText", u"@PWD@", u"@PWD@"},
+                      TemplateCase{"nonAscii", u"città", u"città"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FileCase {
     const char* name;
@@ -324,4 +363,43 @@ TEST(ScriptFileReading, UnreadablePathRaises75WithPath)
         EXPECT_EQ(e.number(), automation::errc::PathFileAccessError);
         EXPECT_EQ(e.description(), QStringLiteral("Path/File access error: ") + dir.path());
     }
+}
+
+struct NameCase2 {
+    const char* name;
+    QString database;
+    bool accepted;
+};
+
+class DatabaseName : public ::testing::TestWithParam<NameCase2> {};
+
+TEST_P(DatabaseName, AcceptedOnlyWhenTheServerHoldsItAsWritten)
+{
+    EXPECT_EQ(serverCanHoldName(GetParam().database), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DatabaseName,
+    ::testing::Values(NameCase2{"plain", QStringLiteral("TeskDATA"), true},
+                      NameCase2{"blank", QStringLiteral("a b"), true},
+                      NameCase2{"semicolon", QStringLiteral("a;b"), true},
+                      NameCase2{"sixtyThreeBytes", QString(63, QLatin1Char('x')), true},
+                      NameCase2{"sixtyFourBytes", QString(64, QLatin1Char('x')), false},
+                      NameCase2{"thirtyOneTwoByteLetters", QString(31, QChar(0xE0)), true},
+                      NameCase2{"thirtyTwoTwoByteLetters", QString(32, QChar(0xE0)), false},
+                      NameCase2{"doubleQuote", QStringLiteral("stolen\" TEMPLATE \"secretdb"), false},
+                      NameCase2{"bracket", QStringLiteral("a]b"), false},
+                      NameCase2{"openBracket", QStringLiteral("a[b"), false},
+                      NameCase2{"apostrophe", QStringLiteral("o'k"), false},
+                      NameCase2{"lineEnd", QStringLiteral("a\nb"), false},
+                      NameCase2{"tab", QStringLiteral("a\tb"), false},
+                      NameCase2{"loneSurrogate", QString(QChar(0xD800)), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SwitchOfDatabase, OnlyAUseStatementSwitches)
+{
+    EXPECT_TRUE(switchesDatabase(QStringLiteral("USE [TeskDATA]\r\n")));
+    EXPECT_TRUE(switchesDatabase(QStringLiteral("\r\n  use x")));
+    EXPECT_FALSE(switchesDatabase(QStringLiteral("CREATE TABLE used (a int)")));
+    EXPECT_FALSE(switchesDatabase(QStringLiteral("-- USE x\r\nSELECT 1")));
 }

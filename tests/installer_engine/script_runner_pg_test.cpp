@@ -139,21 +139,24 @@ TEST_F(ScriptRunnerOnServer, LoginBatchesGetThePasswordWhichTheLogNeverShows)
     EXPECT_EQ(form.counters[Counter::Users], QStringLiteral("3"));
     EXPECT_EQ(form.counters[Counter::Tables], QStringLiteral("1"));
 
-    // The executed batches carry the password; batches without the keyword keep the placeholder.
-    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT p FROM pwd_seen")), QStringLiteral("58140736"));
+    // The executed batches carry the password's verifier, never the password
+    // itself; batches without the keyword keep the placeholder.
+    const QString verifier = scalar(*conn, QStringLiteral("SELECT p FROM pwd_seen"));
+    EXPECT_TRUE(verifier.startsWith(QStringLiteral("SCRAM-SHA-256$4096:"))) << verifier.toStdString();
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = '%1'").arg(role)),
+              verifier);
     const auto login =
         Global::OpenSQLConn(Global::kSqlLoginTemplate, serverName(), db, role, QStringLiteral("58140736"));
     ASSERT_TRUE(login) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     login->Close();
 
-    // The log shows heads and errors with the password masked.
     const QString log = dir.logText();
     EXPECT_FALSE(log.contains(QStringLiteral("58140736"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("\t\tCREATE ROLE ") + role + QStringLiteral(" PASSWORD '********' LOGIN")))
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tCREATE ROLE ") + role + QStringLiteral(" PASSWORD 'SCRAM-SHA-256$")))
         << log.toStdString();
     const QStringList errors = dir.logBody().split(QLatin1Char('\n')).filter(QStringLiteral("*** Errore : "));
     ASSERT_EQ(errors.size(), 2) << log.toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("******** non è una data"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(verifier + QStringLiteral(" non è una data"))) << errors[0].toStdString();
 }
 
 TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)

@@ -67,9 +67,9 @@ TEST_F(ScriptRunnerOffline, CountsShowsLogsAndRetriesEveryBatch)
                              "\tSCRIPT DI CREAZIONE VINCOLO\n"
                              "\t\tCREATE TABLE A (X int)\r\nALTER TABLE A ADD  CONSTRA\n")
                   + error + QStringLiteral("\t\tcreate view v as select 1\r\n\n") + error
-                  + QStringLiteral("\tSCRIPT DI CREAZIONE UTENTE\n"
-                                   "\t\tCREATE LOGIN [TeskUSER] WITH PASSWORD = N'********\n")
-                  + error + error + error + error);
+                  // The login batch gets no password on a closed connection,
+                  // so it is neither logged nor run as it stands.
+                  + error + QStringLiteral("\tSCRIPT DI CREAZIONE UTENTE\n") + error + error + error);
     EXPECT_EQ(dir.countInLog(QStringLiteral("58140736")), 0);
 }
 

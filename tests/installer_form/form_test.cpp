@@ -18,6 +18,8 @@ using dunvale::FrmDunvale;
 namespace {
 
 const QString kTitle = QStringLiteral("Installazione database");
+const QString kBadNameMessage = QStringLiteral(
+    "Nome database non valido: al massimo 63 byte, senza virgolette, apici, parentesi quadre o caratteri di controllo");
 
 class WizardTest : public WindowFixture {
 protected:
@@ -727,6 +729,10 @@ TEST_F(WizardTest, Phase2DatabaseInUseTakesTheFailurePath)
     EXPECT_TRUE(log.contains(QStringLiteral("\t") + boxes.shown[0].prompt));
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 2 TERMINATO CON ANOMALIE"));
     EXPECT_FALSE(log.contains(QStringLiteral("\tFASE 2 - INSTALLAZIONE DATABASE")));
+    // The progress display stays as the failure left it.
+    EXPECT_TRUE(shown(QStringLiteral("Barra")));
+    EXPECT_TRUE(shown(QStringLiteral("LblBarra")));
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(WizardTest, Phase2WithOnlyTheLoginScriptFailing)
@@ -746,28 +752,26 @@ TEST_F(WizardTest, Phase2WithOnlyTheLoginScriptFailing)
     EXPECT_EQ(form->connection()->State(), adodb::adStateClosed);
 }
 
-TEST_F(WizardTest, Phase2DropQuotesTheNameAndAFailedCreationIsRecorded)
+TEST_F(WizardTest, Phase2RefusesANameTheServerCannotHoldBeforeDroppingAnything)
 {
-    // A name holding a quote is dropped as that very name; the creation
-    // script then fails on it and the run is recorded as failed.
+    // An existing database whose name holds a quote is neither dropped nor
+    // created again: the name is refused first.
     const QString odd = database + QStringLiteral("\"q");
     databasesToDrop.append(odd);
     openTrusted()->Execute(QStringLiteral("CREATE DATABASE ") + quoted(odd));
     passPhase1();
     click(QStringLiteral("cmdAvanti"));
-    typeInto(QStringLiteral("txtDataBase"), QStringLiteral("  ") + odd + QStringLiteral(" "));
+    const QStringList logBefore = dir.logBody();
+    typeInto(QStringLiteral("txtDataBase"), odd);
     setDeleteExisting(true);
     click(QStringLiteral("cmdExec"));
-    EXPECT_FALSE(databaseExists(odd));
-    ASSERT_GE(boxes.shown.size(), 2);
-    EXPECT_EQ(boxes.shown.last().prompt, QStringLiteral("OPERAZIONE INTERROTTA"));
-    EXPECT_EQ(boxes.shown.last().icon, win::MsgIcon::Critical);
-    EXPECT_EQ(imageKey(QStringLiteral("ImgStep1")), QStringLiteral("NO"));
+    EXPECT_TRUE(databaseExists(odd));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].prompt, kBadNameMessage);
+    EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::None);
+    EXPECT_EQ(dir.logBody(), logBefore);
     EXPECT_FALSE(form->step2Ok());
-    EXPECT_EQ(summary(2), QStringLiteral("NO"));
-    EXPECT_TRUE(shown(QStringLiteral("cmdLog")));
     EXPECT_FALSE(shown(QStringLiteral("Barra")));
-    EXPECT_EQ(form->connection()->State(), adodb::adStateClosed);
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -262,62 +262,88 @@ TEST_F(LoaderTest, EmptyDataFileCountsAsInstalledAndDeletesNothing)
     EXPECT_EQ(dir.logBody(), QStringList({"\tInstallazione tabella t_plain"}));
 }
 
-// Each failure: a message box with the error's text alone, three log lines,
-// and the rows stored before it stay.
+// Each failure: a message box naming the table and the error, three log
+// lines, and the table holding exactly the rows it held before the load.
 struct FailureCase {
     const char* name;
     std::function<void(LoaderTest&)> prepare;
     const char* file;
     bool deleteExisting;
     const char* table;
-    qint64 rowsAfter;
     const char* errorContains;
 };
 
 class LoaderFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LoaderFailureTest, ReportsAndKeepsEarlierRows)
+TEST_P(LoaderFailureTest, ReportsAndLeavesTheTableAsItWas)
 {
     const FailureCase& c = GetParam();
+    const QString table = QString::fromLatin1(c.table);
+    conn->Execute(QStringLiteral("insert into t_plain values (7, 'seven', 7), (8, 'eight', 8.5)"));
     c.prepare(*this);
-    EXPECT_FALSE(load(QString::fromLatin1(c.file), c.deleteExisting, QString::fromLatin1(c.table)));
+    const bool tableExists = table == QStringLiteral("t_plain");
+    const QStringList before = tableExists ? tableRows(QStringLiteral("select * from t_plain order by id")) : QStringList();
+
+    EXPECT_FALSE(load(QString::fromLatin1(c.file), c.deleteExisting, table));
     ASSERT_EQ(boxes.shown.size(), 1);
     const win::MessageBoxRequest& box = boxes.shown.front();
     EXPECT_EQ(box.icon, win::MsgIcon::None);
     EXPECT_EQ(box.buttons, int(win::vbOKOnly));
     EXPECT_EQ(box.title, QStringLiteral("Dunvale"));
-    EXPECT_TRUE(box.prompt.contains(QString::fromLatin1(c.errorContains), Qt::CaseInsensitive)) << box.prompt.toStdString();
+    const QString named = QStringLiteral("Tabella ") + table + QLatin1Char('\n');
+    ASSERT_TRUE(box.prompt.startsWith(named)) << box.prompt.toStdString();
+    const QString description = box.prompt.mid(named.size());
+    EXPECT_TRUE(description.contains(QString::fromLatin1(c.errorContains), Qt::CaseInsensitive))
+        << description.toStdString();
 
     const QStringList log = dir.logBody();
     ASSERT_GE(log.size(), 4);
-    EXPECT_EQ(log.first(), QStringLiteral("\tInstallazione tabella ") + QString::fromLatin1(c.table));
-    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + box.prompt);
+    EXPECT_EQ(log.first(), QStringLiteral("\tInstallazione tabella ") + table);
+    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + description);
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("\t*** N° Errori occorsi : 1"));
-    EXPECT_EQ(log.last(), QStringLiteral("\t*** Tabella ") + QString::fromLatin1(c.table) +
-                              QStringLiteral(" installata con anomalie. "));
-    if (c.rowsAfter >= 0) {
-        EXPECT_EQ(formtest::count(*conn, QString::fromLatin1(c.table)), c.rowsAfter);
+    EXPECT_EQ(log.last(), QStringLiteral("\t*** Tabella ") + table + QStringLiteral(" installata con anomalie. "));
+    if (tableExists) {
+        EXPECT_EQ(tableRows(QStringLiteral("select * from t_plain order by id")), before);
     }
+    // The connection is usable for the next table.
+    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), tableExists ? before.size() : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, LoaderFailureTest,
     ::testing::Values(
-        FailureCase{"MissingFile", [](LoaderTest&) {}, "NONE.XML", true, "t_plain", 0, "NONE.XML"},
-        FailureCase{"RefusedRow",
+        FailureCase{"MissingFile", [](LoaderTest&) {}, "NONE.XML", true, "t_plain", "NONE.XML"},
+        FailureCase{"MalformedFile",
+                    [](LoaderTest& t) {
+                        t.writePlain(QStringLiteral("BAD.XML"), {LoaderTest::plainRow(1, "a", "1"),
+                                                                 LoaderTest::plainRow(2, "b", "2")});
+                        QFile f(t.dataFile(QStringLiteral("BAD.XML")));
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                        f.resize(f.size() - 40);
+                    },
+                    "BAD.XML", true, "t_plain", ""},
+        FailureCase{"RefusedRowAfterOthers",
                     [](LoaderTest& t) {
                         t.writePlain(QStringLiteral("DUP.XML"), {LoaderTest::plainRow(1, "a", "1"),
                                                                  LoaderTest::plainRow(2, "b", "2"),
                                                                  LoaderTest::plainRow(1, "again", "3"),
                                                                  LoaderTest::plainRow(4, "d", "4")});
                     },
-                    "DUP.XML", true, "t_plain", 2, "duplicate"},
+                    "DUP.XML", true, "t_plain", "duplicate"},
+        FailureCase{"ValueTooLongForItsColumn",
+                    [](LoaderTest& t) {
+                        t.writePlain(QStringLiteral("LONG.XML"),
+                                     {LoaderTest::plainRow(1, "a", "1"), LoaderTest::plainRow(2, "b", "2"),
+                                      {Variant::fromLong(3), Variant(QString(41, QLatin1Char('x'))),
+                                       Variant::fromDecimal(QStringLiteral("3"))}});
+                    },
+                    "LONG.XML", true, "t_plain", "too long"},
         FailureCase{"RowsAlreadyThereWithoutDelete",
                     [](LoaderTest& t) {
                         t.writePlain(QStringLiteral("T.XML"), {LoaderTest::plainRow(1, "a", "1")});
                         t.conn->Execute(QStringLiteral("insert into t_plain values (1, 'old', 0)"));
                     },
-                    "T.XML", false, "t_plain", 1, "duplicate"},
+                    "T.XML", false, "t_plain", "duplicate"},
         FailureCase{"MoreFieldsThanTable",
                     [](LoaderTest& t) {
                         formtest::writeDataFile(
@@ -327,10 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {{Variant::fromLong(1), Variant("a"), Variant::fromDecimal(QStringLiteral("1")),
                               Variant("x")}});
                     },
-                    "WIDE.XML", true, "t_plain", 0, "Item cannot be found"},
+                    "WIDE.XML", true, "t_plain", "Item cannot be found"},
         FailureCase{"TableMissingFromDatabase",
                     [](LoaderTest& t) { t.writePlain(QStringLiteral("T.XML"), {LoaderTest::plainRow(1, "a", "1")}); },
-                    "T.XML", false, "t_missing", -1, "t_missing"}),
+                    "T.XML", false, "t_missing", "t_missing"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, ReopensAClosedConnectionAndFailsWithoutOne)

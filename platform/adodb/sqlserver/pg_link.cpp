@@ -3,11 +3,23 @@
 #include "adodb/errors.h"
 #include "pgconnect/pg_errors.h"
 
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace adodb::sqlserver {
 
+using automation::RuntimeError;
+namespace errc = automation::errc;
+
 namespace {
+
+const QString kSource = QStringLiteral("Microsoft SQL Server Native Client");
+const QString kTimeoutText = QStringLiteral("Query timeout expired");
+// How long a cancelled statement may take to end before its connection is dropped.
+constexpr int kCancelGraceSeconds = 5;
 
 bool succeeded(const PGresult* r)
 {
@@ -15,14 +27,57 @@ bool succeeded(const PGresult* r)
     return r && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY);
 }
 
+QString sqlState(const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return QString::fromLatin1(state ? state : "");
+}
+
+// The cancel request opens a connection of its own to the server, which can
+// block as long as the server does not answer; it runs apart so that the
+// time-out stays the caller's.
+void sendCancel(PGconn* c)
+{
+    PGcancel* cancel = PQgetCancel(c);
+    if (!cancel)
+        return;
+    std::thread([cancel] {
+        char message[256];
+        PQcancel(cancel, message, sizeof message);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
+// Non-blocking while a call is under way, so that sending a large statement
+// to a stalled server also keeps to the time-out; blocking again afterwards
+// for callers that use the handle directly.
+class NonBlocking {
+public:
+    explicit NonBlocking(PGconn* c) : m_conn(c) { PQsetnonblocking(c, 1); }
+    ~NonBlocking() { PQsetnonblocking(m_conn, 0); }
+    NonBlocking(const NonBlocking&) = delete;
+    NonBlocking& operator=(const NonBlocking&) = delete;
+
+private:
+    PGconn* m_conn;
+};
+
 }  // namespace
+
+bool endsSession(const QString& state)
+{
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+        || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
 
 PgLink::PgLink(pgconnect::ConnPtr conn) : m_conn(std::move(conn)) {}
 
 PGconn* PgLink::handle() const
 {
+    if (m_lost)
+        throw *m_lost;
     if (!m_conn)
-        throw adoError(automation::errc::ObjectClosed);
+        throw adoError(errc::ObjectClosed);
     return m_conn.get();
 }
 
@@ -30,45 +85,144 @@ void PgLink::close()
 {
     m_statements.clear();
     m_conn.reset();
+    m_lost.reset();
+    m_inTransaction = false;
+}
+
+void PgLink::lost(const QString& text, const QString& statement)
+{
+    m_statements.clear();
+    m_conn.reset();
+    m_lost = RuntimeError(errc::UnspecifiedError, text, kSource).withSqlState(kConnectionLostState);
+    throw RuntimeError(*m_lost).withStatement(statement);
+}
+
+void PgLink::timedOut(const QString& statement)
+{
+    m_statements.clear();
+    m_conn.reset();
+    // Later calls report the connection as lost; this one says why.
+    m_lost = RuntimeError(errc::UnspecifiedError, kTimeoutText, kSource).withSqlState(kConnectionLostState);
+    throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
+        .withSqlState(kConnectionLostState)
+        .withStatement(statement);
 }
 
 void PgLink::fail(const PGresult* result, const QString& statement)
 {
-    automation::RuntimeError error = pgconnect::statementError(result, m_conn.get(), statement);
-    // An error inside an explicit transaction would leave every later
-    // statement refused until a rollback.
-    if (PQstatus(m_conn.get()) == CONNECTION_OK && PQtransactionStatus(m_conn.get()) == PQTRANS_INERROR)
-        ResultPtr(PQexec(m_conn.get(), "ROLLBACK"));
+    PGconn* c = m_conn.get();
+    RuntimeError error = pgconnect::statementError(result, c, statement);
+    if (!c || PQstatus(c) == CONNECTION_BAD || endsSession(error.sqlState()))
+        lost(error.description(), statement);
+    // Outside an explicit transaction an error inside a batch's own
+    // transaction would leave every later statement refused until a rollback.
+    if (!m_inTransaction && PQtransactionStatus(c) == PQTRANS_INERROR)
+        exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QStringLiteral("ROLLBACK"));
     throw error;
 }
 
-void PgLink::check(const PGresult* result, const QString& statement)
+template <class Send>
+std::vector<ResultPtr> PgLink::exchange(Send&& send, const QString& statement)
 {
-    if (!succeeded(result))
-        fail(result, statement);
+    PGconn* c = handle();
+    NonBlocking nonBlocking(c);
+    if (!send(c)) {
+        if (PQstatus(c) == CONNECTION_BAD)
+            lost(pgconnect::libpqMessage(c), statement);
+        fail(nullptr, statement);
+    }
+    return receive(c, statement);
+}
+
+std::vector<ResultPtr> PgLink::receive(PGconn* c, const QString& statement)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool limited = m_timeoutSeconds > 0;
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    bool cancelled = false;
+    bool sending = true;
+    std::vector<ResultPtr> results;
+    for (;;) {
+        if (sending) {
+            const int flushed = PQflush(c);
+            if (flushed < 0)
+                lost(pgconnect::libpqMessage(c), statement);
+            sending = flushed == 1;
+        }
+        if (!sending && !PQisBusy(c)) {
+            PGresult* r = PQgetResult(c);
+            if (!r)
+                break;
+            results.emplace_back(r);
+            continue;
+        }
+        int waitMs = -1;
+        if (limited) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                if (cancelled)
+                    timedOut(statement);
+                sendCancel(c);
+                cancelled = true;
+                deadline = Clock::now() + std::chrono::seconds(std::min(kCancelGraceSeconds, m_timeoutSeconds));
+                continue;
+            }
+            waitMs = int(left);
+        }
+        pollfd p{PQsocket(c), short(POLLIN | (sending ? POLLOUT : 0)), 0};
+        if (p.fd < 0)
+            lost(pgconnect::libpqMessage(c), statement);
+        const int ready = poll(&p, 1, waitMs);
+        if (ready < 0 && errno != EINTR)
+            lost(QString::fromLocal8Bit(strerror(errno)), statement);
+        if (ready > 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c))
+            lost(pgconnect::libpqMessage(c), statement);
+    }
+    if (cancelled) {
+        for (const ResultPtr& r : results) {
+            if (sqlState(r.get()) == QLatin1String("57014")) {
+                if (!m_inTransaction && PQtransactionStatus(c) == PQTRANS_INERROR)
+                    exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QStringLiteral("ROLLBACK"));
+                throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
+                    .withSqlState(kTimeoutState)
+                    .withStatement(statement);
+            }
+        }
+    }
+    if (PQstatus(c) == CONNECTION_BAD) {
+        for (const ResultPtr& r : results)
+            if (!succeeded(r.get()))
+                fail(r.get(), statement);
+        lost(pgconnect::libpqMessage(c), statement);
+    }
+    return results;
+}
+
+ResultPtr PgLink::single(std::vector<ResultPtr> results, const QString& statement)
+{
+    ResultPtr last;
+    for (ResultPtr& r : results) {
+        if (!succeeded(r.get()))
+            fail(r.get(), statement);
+        last = std::move(r);
+    }
+    if (!last)
+        fail(nullptr, statement);
+    return last;
 }
 
 ResultPtr PgLink::runBatch(const QString& sql)
 {
-    PGconn* c = handle();
     const QByteArray text = sql.toUtf8();
-    if (!PQsendQuery(c, text.constData()))
-        fail(nullptr, sql);
+    std::vector<ResultPtr> results =
+        exchange([&](PGconn* c) { return PQsendQuery(c, text.constData()); }, sql);
     ResultPtr rows;
-    ResultPtr error;
-    while (PGresult* r = PQgetResult(c)) {
-        ResultPtr result(r);
-        if (!succeeded(r)) {
-            if (!error)
-                error = std::move(result);
-        } else if (!rows && PQresultStatus(r) == PGRES_TUPLES_OK) {
-            rows = std::move(result);
-        }
+    for (ResultPtr& r : results) {
+        if (!succeeded(r.get()))
+            fail(r.get(), sql);
+        if (!rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+            rows = std::move(r);
     }
-    if (error)
-        fail(error.get(), sql);
-    if (PQstatus(c) != CONNECTION_OK)
-        fail(nullptr, sql);
     return rows;
 }
 
@@ -79,29 +233,29 @@ ResultPtr PgLink::runGuarded(const QString& sql)
     QByteArray text = sql.toUtf8();
     if (guarded)
         text = "SAVEPOINT meridel_guard;\n" + text + "\n;RELEASE SAVEPOINT meridel_guard";
-    if (!PQsendQuery(c, text.constData()))
-        fail(nullptr, sql);
+    std::vector<ResultPtr> all = exchange([&](PGconn* conn) { return PQsendQuery(conn, text.constData()); }, sql);
     std::vector<ResultPtr> results;
     ResultPtr error;
-    while (PGresult* r = PQgetResult(c)) {
-        ResultPtr result(r);
-        if (!succeeded(r)) {
+    for (ResultPtr& r : all) {
+        if (!succeeded(r.get())) {
             if (!error)
-                error = std::move(result);
-        } else if (PQresultStatus(r) != PGRES_EMPTY_QUERY) {
-            results.push_back(std::move(result));
+                error = std::move(r);
+        } else if (PQresultStatus(r.get()) != PGRES_EMPTY_QUERY) {
+            results.push_back(std::move(r));
         }
     }
     if (error) {
-        automation::RuntimeError e = pgconnect::statementError(error.get(), c, sql);
-        if (guarded && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INERROR)
-            ResultPtr(PQexec(c, "ROLLBACK TO SAVEPOINT meridel_guard; RELEASE SAVEPOINT meridel_guard"));
-        else if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INERROR)
-            ResultPtr(PQexec(c, "ROLLBACK"));
-        throw e;
+        RuntimeError e = pgconnect::statementError(error.get(), c, sql);
+        if (guarded && PQstatus(c) == CONNECTION_OK && !endsSession(e.sqlState())
+            && PQtransactionStatus(c) == PQTRANS_INERROR) {
+            exchange([](PGconn* conn) {
+                return PQsendQuery(conn, "ROLLBACK TO SAVEPOINT meridel_guard; RELEASE SAVEPOINT meridel_guard");
+            },
+                     QStringLiteral("ROLLBACK TO SAVEPOINT meridel_guard"));
+            throw e;
+        }
+        fail(error.get(), sql);
     }
-    if (PQstatus(c) != CONNECTION_OK)
-        fail(nullptr, sql);
     // The savepoint's own two results are not the batch's.
     const size_t own = guarded ? 1 : 0;
     if (results.size() < 2 * own + 1)
@@ -111,10 +265,21 @@ ResultPtr PgLink::runGuarded(const QString& sql)
 
 ResultPtr PgLink::run(const QByteArray& sql, int count, const char* const* values)
 {
-    ResultPtr r(PQexecParams(handle(), sql.constData(), count, nullptr, values, nullptr, nullptr, 0));
-    if (!succeeded(r.get()))
-        fail(r.get(), QString::fromUtf8(sql));
-    return r;
+    const QString statement = QString::fromUtf8(sql);
+    return single(exchange(
+                      [&](PGconn* c) {
+                          return PQsendQueryParams(c, sql.constData(), count, nullptr, values, nullptr, nullptr, 0);
+                      },
+                      statement),
+                  statement);
+}
+
+ResultPtr PgLink::describe(const QByteArray& sql, const QString& statement, int parameters)
+{
+    single(exchange([&](PGconn* c) { return PQsendPrepare(c, "", sql.constData(), parameters, nullptr); },
+                    statement),
+           statement);
+    return single(exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); }, statement), statement);
 }
 
 QByteArray PgLink::prepared(const QByteArray& sql)
@@ -123,9 +288,10 @@ QByteArray PgLink::prepared(const QByteArray& sql)
     if (it != m_statements.cend())
         return *it;
     const QByteArray name = "meridel_" + QByteArray::number(m_statements.size() + 1);
-    ResultPtr r(PQprepare(handle(), name.constData(), sql.constData(), 0, nullptr));
-    if (!succeeded(r.get()))
-        fail(r.get(), QString::fromUtf8(sql));
+    const QString statement = QString::fromUtf8(sql);
+    single(exchange([&](PGconn* c) { return PQsendPrepare(c, name.constData(), sql.constData(), 0, nullptr); },
+                    statement),
+           statement);
     m_statements.insert(sql, name);
     return name;
 }
@@ -133,10 +299,46 @@ QByteArray PgLink::prepared(const QByteArray& sql)
 ResultPtr PgLink::runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
                               const QByteArray& sqlForErrors)
 {
-    ResultPtr r(PQexecPrepared(handle(), name.constData(), count, values, lengths, nullptr, 0));
-    if (!succeeded(r.get()))
-        fail(r.get(), QString::fromUtf8(sqlForErrors));
-    return r;
+    const QString statement = QString::fromUtf8(sqlForErrors);
+    return single(exchange(
+                      [&](PGconn* c) {
+                          return PQsendQueryPrepared(c, name.constData(), count, values, lengths, nullptr, 0);
+                      },
+                      statement),
+                  statement);
+}
+
+void PgLink::begin()
+{
+    if (m_inTransaction)
+        throw adoError(errc::NotSupported);
+    run("BEGIN");
+    m_inTransaction = true;
+}
+
+void PgLink::commit()
+{
+    if (!m_inTransaction)
+        throw RuntimeError(errc::NoTransaction, QStringLiteral("No transaction is active."), kSource);
+    PGconn* c = handle();
+    if (PQtransactionStatus(c) == PQTRANS_INERROR) {
+        m_inTransaction = false;
+        run("ROLLBACK");
+        throw RuntimeError(errc::StatementError,
+                           QStringLiteral("The transaction was aborted by an earlier error and has been rolled back."),
+                           kSource)
+            .withStatement(QStringLiteral("COMMIT"));
+    }
+    m_inTransaction = false;
+    run("COMMIT");
+}
+
+void PgLink::rollback()
+{
+    if (!m_inTransaction)
+        throw RuntimeError(errc::NoTransaction, QStringLiteral("No transaction is active."), kSource);
+    m_inTransaction = false;
+    run("ROLLBACK");
 }
 
 }  // namespace adodb::sqlserver

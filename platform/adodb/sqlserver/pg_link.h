@@ -1,13 +1,26 @@
 #pragma once
 // One libpq connection shared by a session and the recordsets opened on it:
 // runs statements, keeps the server-side prepared statements of the
-// connection, and turns failures into run-time errors. A failed statement
-// never leaves the connection in an aborted transaction.
+// connection, and turns failures into run-time errors.
+//
+// Every call waits at most the command time-out (0: no limit). On expiry the
+// statement is cancelled and 0x80040E31 "Query timeout expired" raised; when
+// the server does not answer the cancel either, the connection is dropped and
+// the error carries the lost-connection SQLSTATE. A connection that is gone
+// (closed by the server, a broken socket, a connection-class SQLSTATE) raises
+// 0x80004005 with that SQLSTATE, now and on every later call.
+//
+// Outside an explicit transaction a failed statement never leaves the
+// connection in an aborted transaction. Inside one (begin) the transaction
+// stays aborted until rollback, as the server keeps it.
 #include "pgconnect/pg_handles.h"
+#include "automation/runtime_error.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace adodb::sqlserver {
 
@@ -17,10 +30,14 @@ class PgLink {
 public:
     explicit PgLink(pgconnect::ConnPtr conn);
 
-    // The open connection; raises 3704 once closed.
+    // The open connection; raises 3704 once closed and the lost-connection
+    // error once lost.
     PGconn* handle() const;
     bool isOpen() const { return m_conn != nullptr; }
     void close();
+
+    void setCommandTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int commandTimeout() const { return m_timeoutSeconds; }
 
     // Runs a batch of one or more statements as written (simple protocol).
     // Returns the first result that has rows, else null.
@@ -34,20 +51,45 @@ public:
     // Runs one statement with text parameters (none for plain queries).
     ResultPtr run(const QByteArray& sql, int count = 0, const char* const* values = nullptr);
 
+    // Prepares `sql` (with `parameters` parameters, typed by the server) as
+    // the unnamed statement and returns its description.
+    ResultPtr describe(const QByteArray& sql, const QString& statement, int parameters = 0);
+
     // The name of the server-side statement for `sql`, prepared on first use.
     QByteArray prepared(const QByteArray& sql);
     ResultPtr runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
                           const QByteArray& sqlForErrors);
 
-    // Raises the error of a result that did not succeed.
-    void check(const PGresult* result, const QString& statement);
+    // An explicit transaction: BEGIN, COMMIT, ROLLBACK. Begin raises 3251
+    // inside one; commit and rollback raise 0x8004D00E outside one. Commit of
+    // a transaction aborted by an earlier error rolls it back and raises.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
 
 private:
+    // Sends with `send` (a PQsend* call) and collects every result within the time-out.
+    template <class Send>
+    std::vector<ResultPtr> exchange(Send&& send, const QString& statement);
+    std::vector<ResultPtr> receive(PGconn* c, const QString& statement);
+    // The single result of a one-statement exchange, raising its error.
+    ResultPtr single(std::vector<ResultPtr> results, const QString& statement);
+    [[noreturn]] void timedOut(const QString& statement);
+    [[noreturn]] void lost(const QString& text, const QString& statement);
     // Raises the error of `result`, first putting the connection back in a usable state.
     [[noreturn]] void fail(const PGresult* result, const QString& statement);
 
     pgconnect::ConnPtr m_conn;
+    std::optional<automation::RuntimeError> m_lost;
     QHash<QByteArray, QByteArray> m_statements;  // statement text -> name
+    int m_timeoutSeconds = 30;
+    bool m_inTransaction = false;
+    bool m_cancelled = false;
 };
+
+// True for a server error that ends the session (connection-class SQLSTATEs
+// and the server's shutdown and termination states).
+bool endsSession(const QString& sqlState);
 
 }  // namespace adodb::sqlserver

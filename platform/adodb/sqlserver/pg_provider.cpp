@@ -39,7 +39,7 @@ public:
         request.password = user.isEmpty() && password.isEmpty() ? property(props, {"pwd", "password"}) : password;
         bool ok = false;
         const int timeout = property(props, {"connect timeout", "connection timeout"}).toInt(&ok);
-        if (ok && timeout > 0)
+        if (ok && timeout >= 0)
             request.timeoutSeconds = timeout;
         if (!request.trusted && request.user.trimmed().isEmpty())
             throw automation::RuntimeError(automation::errc::UnspecifiedError,

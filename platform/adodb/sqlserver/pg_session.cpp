@@ -72,6 +72,7 @@ void PgSession::useDatabase(const QString& name, const QString& statement)
     std::erase_if(m_previous, [](const std::weak_ptr<PgLink>& l) { return l.expired(); });
     m_previous.push_back(m_link);
     m_link = std::make_shared<PgLink>(std::move(conn));
+    m_link->setCommandTimeout(m_commandTimeout);
     m_request = request;
 }
 
@@ -84,6 +85,12 @@ OpenedSource PgSession::openCommand(const QString& statement, const std::vector<
                                     CursorTypeEnum, LockTypeEnum lock)
 {
     return sqlserver::openSource(m_link, statement, lock != adLockReadOnly, parameters);
+}
+
+void PgSession::setCommandTimeout(int seconds)
+{
+    m_commandTimeout = seconds;
+    m_link->setCommandTimeout(seconds);
 }
 
 void PgSession::close()

@@ -21,6 +21,10 @@ public:
     OpenedSource openCommand(const QString& statement, const std::vector<Variant>& parameters, CursorTypeEnum cursor,
                              LockTypeEnum lock) override;
     void close() override;
+    void setCommandTimeout(int seconds) override;
+    void beginTransaction() override { m_link->begin(); }
+    void commitTransaction() override { m_link->commit(); }
+    void rollbackTransaction() override { m_link->rollback(); }
 
     PGconn* native() const { return m_link->handle(); }
 
@@ -29,6 +33,7 @@ private:
 
     pgconnect::ConnectRequest m_request;
     std::shared_ptr<PgLink> m_link;
+    int m_commandTimeout = 30;
     // Connections left by USE that recordsets still hold; closed with the session.
     std::vector<std::weak_ptr<PgLink>> m_previous;
 };

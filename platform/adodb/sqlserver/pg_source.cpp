@@ -116,7 +116,6 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& writ
 {
     const QString statement = parameters.empty() ? written : numberedParameters(written);
     const QByteArray sql = statement.toUtf8();
-    PGconn* conn = link->handle();
     // Parameters go as texts; the server types them from their place.
     auto texts = std::make_shared<std::vector<QByteArray>>();
     auto nulls = std::make_shared<std::vector<bool>>();
@@ -126,9 +125,7 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& writ
     }
     const int count = static_cast<int>(parameters.size());
     // The unnamed statement: described, never executed, replaced by the next one.
-    link->check(ResultPtr(PQprepare(conn, "", sql.constData(), count, nullptr)).get(), statement);
-    const ResultPtr description(PQdescribePrepared(conn, ""));
-    link->check(description.get(), statement);
+    const ResultPtr description = link->describe(sql, statement, count);
     const PGresult* d = description.get();
 
     OpenedSource opened;

@@ -8,6 +8,7 @@ target_sources(adodb PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pg_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_session.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_provider.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/password_verifier.cpp
 )
 # libpq stays inside: programs and tools that use ADO never see it.
 target_link_libraries(adodb PRIVATE Meridel::pgconnect PkgConfig::LIBPQ)
