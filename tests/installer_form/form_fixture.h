@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 
 namespace formtest {
 
@@ -67,7 +68,12 @@ protected:
         }
         auto* edit = child<QLineEdit>(name);
         edit->clear();
-        QTest::keyClicks(edit, text);
+        // Key clicks carry printable ASCII only; other text is put in as a paste would.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+        if (ascii)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
     }
 
     void chooseSqlLogin() { QTest::mouseClick(child<QRadioButton>(QStringLiteral("optAuthType(1)")), Qt::LeftButton); }

@@ -7,6 +7,7 @@
 #include "global.h"
 
 #include "adodb/connection.h"
+#include "adodb/connection_template.h"
 #include "adodb/persisted/persisted_xml.h"
 #include "adodb/provider.h"
 #include "win/system.h"
@@ -98,8 +99,9 @@ inline QString serverName()
 
 inline QString trustedConnectionString(const QString& database)
 {
-    return QStringLiteral("Provider=SQLNCLI11;Server=") + serverName() + QStringLiteral(";Database=") + database +
-           QStringLiteral("; Trusted_Connection=yes;");
+    return adodb::fillConnectionTemplate(
+        QStringLiteral("Provider=SQLNCLI11;Server=@SERVER@;Database=@DATABASE@; Trusted_Connection=yes;"),
+        {{QStringLiteral("@SERVER@"), serverName()}, {QStringLiteral("@DATABASE@"), database}});
 }
 
 // A connection opened without the code under test.
