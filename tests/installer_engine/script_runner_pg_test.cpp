@@ -3,6 +3,7 @@
 // connection starts on "master" and "USE [name]" moves it to a new database.
 #include "pg_test_support.h"
 
+#include "support/backend_control.h"
 #include "support/scripted_message_boxes.h"
 
 using namespace dunvale;
@@ -192,4 +193,49 @@ TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)
     EXPECT_EQ(dir.countInLog(QStringLiteral("*** ")), 0) << dir.logText().toStdString();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Global::TestDB(Global::kSqlLoginTemplate, serverName(), db, role, QStringLiteral("58140736")));
+}
+
+TEST_F(ScriptRunnerOnServer, RetriedBatchFailingAfterACreationBatchTakesTheFatalPath)
+{
+    // The last batch of the main pass creates the database, so the flag it
+    // leaves makes a failure in the retry pass fatal.
+    EXPECT_FALSE(run("CREATE TABLE t_late AS SELECT * FROM t_never\nGO\nCREATE DATABASE @DB@\n"));
+    EXPECT_TRUE(Global::gAbort);
+    EXPECT_TRUE(Global::gCreateDbBatch);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ExecScript"));
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("t_never"))) << boxes.shown[0].prompt.toStdString();
+    const QStringList body = dir.logBody().split(QLatin1Char('\n'));
+    EXPECT_EQ(body.filter(QStringLiteral("*** Errore : ")).size(), 1);
+    EXPECT_EQ(body.filter(QStringLiteral("*** Si è verificato un errore durante la creazione del database.")).size(), 1);
+}
+
+TEST_F(ScriptRunnerOnServer, RetryPassRunsTheSetAsideBatchesInOrderAsStored)
+{
+    // t_b needs t_a, which needs t_base, created last: the retry pass works
+    // only in the order the batches failed.
+    EXPECT_TRUE(run(kNewDatabase
+                    + "  CREATE TABLE t_a AS SELECT * FROM t_base  \nGO\n"
+                      "\tCREATE TABLE t_b AS SELECT * FROM t_a \nGO\n"
+                      "CREATE TABLE t_base (x int)\nGO\n"));
+    EXPECT_FALSE(Global::gAbort);
+    EXPECT_EQ(dir.countInLog(QStringLiteral("*** Errore : ")), 2);
+    // The server got the last retried batch untrimmed, line end included.
+    const int pid = testsupport::backendPid(*conn);
+    auto admin = adminConnection();
+    EXPECT_EQ(scalar(*admin, QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(pid)),
+              QStringLiteral("\tCREATE TABLE t_b AS SELECT * FROM t_a \r\n"));
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN ('t_a', 't_b')")),
+              QStringLiteral("2"));
+}
+
+TEST_F(ScriptRunnerOnServer, FailedSwitchOfDatabaseEndsTheRunBeforeAnythingRunsElsewhere)
+{
+    EXPECT_FALSE(run("USE [@DB@]\nGO\nCREATE TABLE t_elsewhere (x int)\nGO\n"));
+    EXPECT_TRUE(Global::gAbort);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ExecScript"));
+    EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 't_elsewhere'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(form.progress, 0);  // the bar stays where the failing switch found it
 }

@@ -154,6 +154,9 @@ TEST_F(WindowFixture, StartUpState)
     EXPECT_EQ(child(QStringLiteral("cmdAvanti"))->geometry(), QRect(456, 400, 73, 25));
     EXPECT_EQ(child(QStringLiteral("Frame4"))->geometry(), QRect(437, 58, 100, 320));
     EXPECT_EQ(child(QStringLiteral("LwTab"))->geometry(), QRect(8, 48, 417, 225));
+    EXPECT_EQ(child(QStringLiteral("lblDatabase"))->geometry().topLeft(), QPoint(8, 40));  // 120, 600
+    for (int i = 0; i < 4; ++i)  // 120, 240 + 960 i
+        EXPECT_EQ(child(QStringLiteral("lblRiepilogo%1").arg(i + 1))->geometry().topLeft(), QPoint(8, 16 + 64 * i));
     EXPECT_EQ(button(QStringLiteral("cmdRefresh"))->toolTip(), QStringLiteral("Aggiorna elenco server"));
     EXPECT_EQ(button(QStringLiteral("cmdTestConnStep1"))->toolTip(), QStringLiteral("Esegue la connessione al database"));
     EXPECT_FALSE(button(QStringLiteral("cmdLog"))->picture().isNull());
@@ -219,6 +222,24 @@ TEST_F(WindowFixture, AuthenticationOption)
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUser"))->text(), QString());
     EXPECT_FALSE(enabled(QStringLiteral("txtUser")));
     EXPECT_FALSE(enabled(QStringLiteral("txtPWD")));
+}
+
+TEST_F(WindowFixture, AuthenticationOptionSwitchedWithTheArrowKeys)
+{
+    openWindow();
+    auto* windows = child<QRadioButton>(QStringLiteral("optAuthType(0)"));
+    auto* sqlLogin = child<QRadioButton>(QStringLiteral("optAuthType(1)"));
+    windows->setFocus();
+    QTest::keyClick(windows, Qt::Key_Right);
+    EXPECT_TRUE(sqlLogin->isChecked());
+    EXPECT_EQ(form->connTemplate(), dunvale::Global::kSqlLoginTemplate);
+    EXPECT_TRUE(enabled(QStringLiteral("txtUser")));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUser"))->text(), QStringLiteral("sa"));
+    QTest::keyClick(sqlLogin, Qt::Key_Left);
+    EXPECT_TRUE(windows->isChecked());
+    EXPECT_EQ(form->connTemplate(), dunvale::Global::kWindowsAuthTemplate);
+    EXPECT_FALSE(enabled(QStringLiteral("txtUser")));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUser"))->text(), QString());
 }
 
 TEST_F(WindowFixture, RefreshKeepsTheTypedServerAndLogsTheOutcome)
@@ -467,6 +488,20 @@ TEST_F(WizardTest, EnteringPhase3WithoutADatabaseName)
     EXPECT_EQ(label(QStringLiteral("lblconn"))->text(), QStringLiteral("Database non specificato"));
     EXPECT_EQ(textColour(QStringLiteral("lblconn")), QColor(255, 0, 0));
     EXPECT_EQ(dir.logBody().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 0);
+}
+
+TEST_F(WizardTest, EnteringPhase4WithAFailingCheckLeavesTheListAndButtonAsTheyWere)
+{
+    reachPhase4();
+    ASSERT_TRUE(enabled(QStringLiteral("cmdInstTab2")));
+    ASSERT_TRUE(enabled(QStringLiteral("LwTab2")));
+    click(QStringLiteral("cmdIndietro"));
+    typeInto(QStringLiteral("txtDataBase"), QStringLiteral("  "));
+    click(QStringLiteral("cmdAvanti"));
+    EXPECT_EQ(form->step(), 4);
+    EXPECT_EQ(label(QStringLiteral("lblConn2"))->text(), QStringLiteral("Database non specificato"));
+    EXPECT_TRUE(button(QStringLiteral("cmdInstTab2"))->isEnabledTo(child(QStringLiteral("FrameStep4"))));
+    EXPECT_TRUE(child(QStringLiteral("LwTab2"))->isEnabledTo(child(QStringLiteral("FrameStep4"))));
 }
 
 TEST_F(WizardTest, DemoLoadThatFailsKeepsBackAndStillEndsWithItsMessage)
