@@ -1,18 +1,15 @@
 // load_table_bench [ROWS [ROUNDS]]: writes a data file of ROWS rows (default
 // 100,000) and loads it into a table three ways in the same run, against the
 // project's PostgreSQL instance (PGSERVICEFILE, service SQLEXPRESS):
-//   - LoadTableFromXml, the installer's loader (AddNew/Update per row);
-//   - a bare libpq prepared INSERT per row, values already as text;
+//   - LoadTableFromXml, the installer's loader (its delete and AddNew/Update
+//     per row in one transaction);
+//   - a bare libpq prepared INSERT per row inside one transaction, values
+//     already as text;
 //   - COPY FROM STDIN of the same rows.
-// Both row-by-row methods commit every row, so with the server's default
-// (synchronous_commit on) the WAL flush of each commit dominates and varies
-// with the disk; the bench therefore measures twice, on both connections:
-// with synchronous_commit off (the per-row cost of client, protocol and
-// server; ROUNDS rounds, default 3) and with it on (durable commits, two
-// rounds). The loader and the INSERT alternate, each going first in every
-// other round, and the best round of each counts. It prints rows/s and this process's CPU time per row, the loader's
-// ratio to the prepared INSERT, and the loader's peak memory against the data
-// file's size.
+// The loader and the INSERT run in pairs, ROUNDS pairs (default 5), each
+// going first in every other pair; every pair's ratio is printed and the
+// median of the pairs' ratios is the result. It also prints this process's
+// CPU time per row and the loader's peak memory against the data file's size.
 #include "support/process_stats.h"
 #include "global.h"
 #include "table_loader.h"
@@ -27,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
@@ -90,6 +88,9 @@ void exec(PGconn* conn, const char* sql)
     check(conn, r.get(), PGRES_COMMAND_OK, sql);
 }
 
+// Characters of the huge value (about 64 MB of file).
+constexpr int kHugeChars = 64 * 1024 * 1024;
+
 const char* const kCreate = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
                             "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-    const int fastRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int fastRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
         std::fprintf(stderr, "PGSERVICEFILE is not set: start the instance (scripts/pg-instance.sh) first\n");
         return 2;
@@ -199,6 +200,7 @@ int main(int argc, char** argv)
         const double cpu = benchsupport::cpuSeconds();
         QElapsedTimer t;
         t.start();
+        exec(pg.get(), "BEGIN");
         const char* values[7];
         for (const QByteArrayList& r : text) {
             for (int i = 0; i < 7; ++i)
@@ -206,6 +208,7 @@ int main(int argc, char** argv)
             PgResult res(PQexecPrepared(pg.get(), "ins", 7, values, nullptr, nullptr, 0));
             check(pg.get(), res.get(), PGRES_COMMAND_OK, "insert");
         }
+        exec(pg.get(), "COMMIT");
         const double secs = t.nsecsElapsed() / 1e9;
         return Measure{rows / secs, (benchsupport::cpuSeconds() - cpu) / rows * 1e6};
     };
@@ -227,34 +230,31 @@ int main(int argc, char** argv)
         readCpuPerRow = (benchsupport::cpuSeconds() - cpu) / n * 1e6;
     }
 
-    struct Mode {
-        const char* setting;
-        int rounds;
-        Measure loader, insert;
-    };
-    Mode modes[] = {{"off", fastRounds, {}, {}}, {"on", 2, {}, {}}};
-    for (Mode& m : modes) {
-        const QByteArray set = QByteArray("SET synchronous_commit = ") + m.setting;
-        conn.Execute(QString::fromLatin1(set));
-        exec(pg.get(), set.constData());
-        for (int round = 0; round < m.rounds; ++round) {
-            Measure l, i;
-            if (round % 2 == 0) {
-                l = runLoader();
-                i = runInsert();
-            } else {
-                i = runInsert();
-                l = runLoader();
-            }
-            std::printf("synchronous_commit %s, round %d: loader %.0f rows/s, prepared INSERT %.0f rows/s\n",
-                        m.setting, round + 1, l.rate, i.rate);
-            std::fflush(stdout);
-            if (l.rate > m.loader.rate)
-                m.loader = l;
-            if (i.rate > m.insert.rate)
-                m.insert = i;
+    std::vector<double> ratios;
+    Measure bestLoader, bestInsert;
+    for (int round = 0; round < fastRounds; ++round) {
+        Measure l, i;
+        if (round % 2 == 0) {
+            l = runLoader();
+            i = runInsert();
+        } else {
+            i = runInsert();
+            l = runLoader();
         }
+        ratios.push_back(l.rate / i.rate);
+        std::printf("pair %d: loader %.0f rows/s (%.1f us CPU/row), INSERT in one transaction %.0f rows/s "
+                    "(%.1f us CPU/row), ratio %.3f\n",
+                    round + 1, l.rate, l.cpuPerRow, i.rate, i.cpuPerRow, ratios.back());
+        std::fflush(stdout);
+        if (l.rate > bestLoader.rate)
+            bestLoader = l;
+        if (i.rate > bestInsert.rate)
+            bestInsert = i;
     }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
+                                            : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
 
     exec(pg.get(), "TRUNCATE bench_rows");
     double copyRate = 0;
@@ -284,6 +284,34 @@ int main(int argc, char** argv)
     }
     prep.reset();
     pg.reset();
+
+    // A file whose size is one huge value: every copy of it the load makes
+    // shows in the peak (the text as read, as a Variant, as sent).
+    long hugePeakKb = 0;
+    qint64 hugeFileBytes = 0;
+    {
+        const QString hugePath = tmp.filePath(QStringLiteral("HUGE.XML"));
+        std::vector<adodb::ColumnInfo> hugeColumns(2);
+        hugeColumns[0].name = QStringLiteral("id");
+        hugeColumns[0].type = adodb::adInteger;
+        hugeColumns[1].name = QStringLiteral("body");
+        hugeColumns[1].type = adodb::adLongVarWChar;
+        {
+            const std::vector<adodb::Row> data{{Variant::fromLong(1), Variant(QStringLiteral("small"))},
+                                               {Variant::fromLong(2), Variant(QString(kHugeChars, QLatin1Char('x')))}};
+            adodb::persisted::writeFile(hugePath, hugeColumns, data);
+        }
+        hugeFileBytes = QFileInfo(hugePath).size();
+        conn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body text)"));
+        HeadlessForm form;
+        const long before = benchsupport::statusKb("VmRSS:");
+        resetPeak();
+        if (!dunvale::LoadTableFromXml(form, &conn, hugePath, true, QStringLiteral("bench_huge"), false)) {
+            std::fprintf(stderr, "the loader failed on the huge value\n");
+            return 1;
+        }
+        hugePeakKb = benchsupport::statusKb("VmHWM:") - before;
+    }
     conn.Close();
 
     {
@@ -294,15 +322,18 @@ int main(int argc, char** argv)
     }
 
     std::printf("rows: %ld, data file: %lld KB\n", rows, fileBytes / 1024);
-    for (const Mode& m : modes) {
-        std::printf("synchronous_commit %s (best of %d):\n", m.setting, m.rounds);
-        std::printf("  LoadTableFromXml:        %8.0f rows/s  %5.1f us CPU/row\n", m.loader.rate, m.loader.cpuPerRow);
-        std::printf("  prepared INSERT per row: %8.0f rows/s  %5.1f us CPU/row\n", m.insert.rate, m.insert.cpuPerRow);
-        std::printf("  loader / prepared INSERT: %.2f (goal >= 0.8)\n", m.loader.rate / m.insert.rate);
-    }
-    std::printf("COPY FROM STDIN: %.0f rows/s; loader / COPY: %.3f\n", copyRate, modes[0].loader.rate / copyRate);
+    std::printf("  LoadTableFromXml (best):                %8.0f rows/s  %5.1f us CPU/row\n", bestLoader.rate,
+                bestLoader.cpuPerRow);
+    std::printf("  prepared INSERT in one transaction:     %8.0f rows/s  %5.1f us CPU/row\n", bestInsert.rate,
+                bestInsert.cpuPerRow);
+    std::printf("  loader / INSERT, median of %zu pairs: %.3f (range %.3f-%.3f; goal >= 0.8)\n", ratios.size(), median,
+                sorted.front(), sorted.back());
+    std::printf("COPY FROM STDIN: %.0f rows/s; loader / COPY: %.3f\n", copyRate, bestLoader.rate / copyRate);
     std::printf("reading the data file alone: %.1f us CPU/row\n", readCpuPerRow);
     std::printf("loader peak memory: %ld KB above the resident size before it, %.2f x the data file (goal < 3)\n",
                 peakKb, double(peakKb) * 1024 / double(fileBytes));
+    std::printf("one huge value: data file %lld KB, peak %ld KB above the resident size before it, %.2f x the data "
+                "file (goal < 3)\n",
+                hugeFileBytes / 1024, hugePeakKb, double(hugePeakKb) * 1024 / double(hugeFileBytes));
     return 0;
 }

@@ -74,7 +74,10 @@ bool CreateDataBase(adodb::Connection& conn, const QString& database, ScriptForm
 bool InstallDbObjects(adodb::Connection& conn, const QString& database, ScriptForm& form);
 bool INSTALUSER(adodb::Connection& conn, const QString& database, ScriptForm& form);
 // True when the run reached its end (failed batches are only logged), False
-// after the fatal path. A script that cannot be read raises its file error
+// after the fatal path: a failing database-creation batch, a lost connection
+// or a failing switch of database ("USE") ends the run, as nothing after it
+// could run in the database being installed. "@PWD@" in a login batch becomes
+// the password's verifier. A script that cannot be read raises its file error
 // (53, 75) to the caller, unless the last batch run was a database-creation
 // batch: that takes the fatal path instead.
 bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QString& database, ScriptForm& form);
