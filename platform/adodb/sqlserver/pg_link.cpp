@@ -51,15 +51,24 @@ void sendCancel(PGconn* c)
 // Non-blocking while a call is under way, so that sending a large statement
 // to a stalled server also keeps to the time-out; blocking again afterwards
 // for callers that use the handle directly.
+// A connection dropped meanwhile is left alone.
 class NonBlocking {
 public:
-    explicit NonBlocking(PGconn* c) : m_conn(c) { PQsetnonblocking(c, 1); }
-    ~NonBlocking() { PQsetnonblocking(m_conn, 0); }
+    explicit NonBlocking(const pgconnect::ConnPtr& conn) : m_conn(conn), m_raw(conn.get())
+    {
+        PQsetnonblocking(m_raw, 1);
+    }
+    ~NonBlocking()
+    {
+        if (m_conn.get() == m_raw)
+            PQsetnonblocking(m_raw, 0);
+    }
     NonBlocking(const NonBlocking&) = delete;
     NonBlocking& operator=(const NonBlocking&) = delete;
 
 private:
-    PGconn* m_conn;
+    const pgconnect::ConnPtr& m_conn;
+    PGconn* m_raw;
 };
 
 }  // namespace
@@ -89,15 +98,15 @@ void PgLink::close()
     m_inTransaction = false;
 }
 
-void PgLink::lost(const QString& text, const QString& statement)
+void PgLink::lost(const QString& text, const QByteArray& statement)
 {
     m_statements.clear();
     m_conn.reset();
     m_lost = RuntimeError(errc::UnspecifiedError, text, kSource).withSqlState(kConnectionLostState);
-    throw RuntimeError(*m_lost).withStatement(statement);
+    throw RuntimeError(*m_lost).withStatement(QString::fromUtf8(statement));
 }
 
-void PgLink::timedOut(const QString& statement)
+void PgLink::timedOut(const QByteArray& statement)
 {
     m_statements.clear();
     m_conn.reset();
@@ -105,27 +114,27 @@ void PgLink::timedOut(const QString& statement)
     m_lost = RuntimeError(errc::UnspecifiedError, kTimeoutText, kSource).withSqlState(kConnectionLostState);
     throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
         .withSqlState(kConnectionLostState)
-        .withStatement(statement);
+        .withStatement(QString::fromUtf8(statement));
 }
 
-void PgLink::fail(const PGresult* result, const QString& statement)
+void PgLink::fail(const PGresult* result, const QByteArray& statement)
 {
     PGconn* c = m_conn.get();
-    RuntimeError error = pgconnect::statementError(result, c, statement);
+    RuntimeError error = pgconnect::statementError(result, c, QString::fromUtf8(statement));
     if (!c || PQstatus(c) == CONNECTION_BAD || endsSession(error.sqlState()))
         lost(error.description(), statement);
     // Outside an explicit transaction an error inside a batch's own
     // transaction would leave every later statement refused until a rollback.
     if (!m_inTransaction && PQtransactionStatus(c) == PQTRANS_INERROR)
-        exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QStringLiteral("ROLLBACK"));
+        exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QByteArrayLiteral("ROLLBACK"));
     throw error;
 }
 
 template <class Send>
-std::vector<ResultPtr> PgLink::exchange(Send&& send, const QString& statement)
+std::vector<ResultPtr> PgLink::exchange(Send&& send, const QByteArray& statement)
 {
     PGconn* c = handle();
-    NonBlocking nonBlocking(c);
+    NonBlocking nonBlocking(m_conn);
     if (!send(c)) {
         if (PQstatus(c) == CONNECTION_BAD)
             lost(pgconnect::libpqMessage(c), statement);
@@ -134,7 +143,7 @@ std::vector<ResultPtr> PgLink::exchange(Send&& send, const QString& statement)
     return receive(c, statement);
 }
 
-std::vector<ResultPtr> PgLink::receive(PGconn* c, const QString& statement)
+std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement)
 {
     using Clock = std::chrono::steady_clock;
     const bool limited = m_timeoutSeconds > 0;
@@ -182,10 +191,10 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QString& statement)
         for (const ResultPtr& r : results) {
             if (sqlState(r.get()) == QLatin1String("57014")) {
                 if (!m_inTransaction && PQtransactionStatus(c) == PQTRANS_INERROR)
-                    exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QStringLiteral("ROLLBACK"));
+                    exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QByteArrayLiteral("ROLLBACK"));
                 throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
                     .withSqlState(kTimeoutState)
-                    .withStatement(statement);
+                    .withStatement(QString::fromUtf8(statement));
             }
         }
     }
@@ -198,7 +207,7 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QString& statement)
     return results;
 }
 
-ResultPtr PgLink::single(std::vector<ResultPtr> results, const QString& statement)
+ResultPtr PgLink::single(std::vector<ResultPtr> results, const QByteArray& statement)
 {
     ResultPtr last;
     for (ResultPtr& r : results) {
@@ -215,11 +224,11 @@ ResultPtr PgLink::runBatch(const QString& sql)
 {
     const QByteArray text = sql.toUtf8();
     std::vector<ResultPtr> results =
-        exchange([&](PGconn* c) { return PQsendQuery(c, text.constData()); }, sql);
+        exchange([&](PGconn* c) { return PQsendQuery(c, text.constData()); }, text);
     ResultPtr rows;
     for (ResultPtr& r : results) {
         if (!succeeded(r.get()))
-            fail(r.get(), sql);
+            fail(r.get(), text);
         if (!rows && PQresultStatus(r.get()) == PGRES_TUPLES_OK)
             rows = std::move(r);
     }
@@ -265,21 +274,19 @@ ResultPtr PgLink::runGuarded(const QString& sql)
 
 ResultPtr PgLink::run(const QByteArray& sql, int count, const char* const* values)
 {
-    const QString statement = QString::fromUtf8(sql);
     return single(exchange(
                       [&](PGconn* c) {
                           return PQsendQueryParams(c, sql.constData(), count, nullptr, values, nullptr, nullptr, 0);
                       },
-                      statement),
-                  statement);
+                      sql),
+                  sql);
 }
 
-ResultPtr PgLink::describe(const QByteArray& sql, const QString& statement, int parameters)
+ResultPtr PgLink::describe(const QByteArray& sql, int parameters)
 {
-    single(exchange([&](PGconn* c) { return PQsendPrepare(c, "", sql.constData(), parameters, nullptr); },
-                    statement),
-           statement);
-    return single(exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); }, statement), statement);
+    single(exchange([&](PGconn* c) { return PQsendPrepare(c, "", sql.constData(), parameters, nullptr); }, sql),
+           sql);
+    return single(exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); }, sql), sql);
 }
 
 QByteArray PgLink::prepared(const QByteArray& sql)
@@ -288,10 +295,8 @@ QByteArray PgLink::prepared(const QByteArray& sql)
     if (it != m_statements.cend())
         return *it;
     const QByteArray name = "meridel_" + QByteArray::number(m_statements.size() + 1);
-    const QString statement = QString::fromUtf8(sql);
-    single(exchange([&](PGconn* c) { return PQsendPrepare(c, name.constData(), sql.constData(), 0, nullptr); },
-                    statement),
-           statement);
+    single(exchange([&](PGconn* c) { return PQsendPrepare(c, name.constData(), sql.constData(), 0, nullptr); }, sql),
+           sql);
     m_statements.insert(sql, name);
     return name;
 }
@@ -299,13 +304,12 @@ QByteArray PgLink::prepared(const QByteArray& sql)
 ResultPtr PgLink::runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
                               const QByteArray& sqlForErrors)
 {
-    const QString statement = QString::fromUtf8(sqlForErrors);
     return single(exchange(
                       [&](PGconn* c) {
                           return PQsendQueryPrepared(c, name.constData(), count, values, lengths, nullptr, 0);
                       },
-                      statement),
-                  statement);
+                      sqlForErrors),
+                  sqlForErrors);
 }
 
 void PgLink::begin()

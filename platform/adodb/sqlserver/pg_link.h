@@ -53,7 +53,7 @@ public:
 
     // Prepares `sql` (with `parameters` parameters, typed by the server) as
     // the unnamed statement and returns its description.
-    ResultPtr describe(const QByteArray& sql, const QString& statement, int parameters = 0);
+    ResultPtr describe(const QByteArray& sql, int parameters = 0);
 
     // The name of the server-side statement for `sql`, prepared on first use.
     QByteArray prepared(const QByteArray& sql);
@@ -69,16 +69,17 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
-    // Sends with `send` (a PQsend* call) and collects every result within the time-out.
+    // Sends with `send` (a PQsend* call) and collects every result within the
+    // time-out. `statement` (UTF-8) becomes text only for an error.
     template <class Send>
-    std::vector<ResultPtr> exchange(Send&& send, const QString& statement);
-    std::vector<ResultPtr> receive(PGconn* c, const QString& statement);
+    std::vector<ResultPtr> exchange(Send&& send, const QByteArray& statement);
+    std::vector<ResultPtr> receive(PGconn* c, const QByteArray& statement);
     // The single result of a one-statement exchange, raising its error.
-    ResultPtr single(std::vector<ResultPtr> results, const QString& statement);
-    [[noreturn]] void timedOut(const QString& statement);
-    [[noreturn]] void lost(const QString& text, const QString& statement);
+    ResultPtr single(std::vector<ResultPtr> results, const QByteArray& statement);
+    [[noreturn]] void timedOut(const QByteArray& statement);
+    [[noreturn]] void lost(const QString& text, const QByteArray& statement);
     // Raises the error of `result`, first putting the connection back in a usable state.
-    [[noreturn]] void fail(const PGresult* result, const QString& statement);
+    [[noreturn]] void fail(const PGresult* result, const QByteArray& statement);
 
     pgconnect::ConnPtr m_conn;
     std::optional<automation::RuntimeError> m_lost;

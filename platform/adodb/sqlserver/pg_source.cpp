@@ -125,7 +125,7 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& writ
     }
     const int count = static_cast<int>(parameters.size());
     // The unnamed statement: described, never executed, replaced by the next one.
-    const ResultPtr description = link->describe(sql, statement, count);
+    const ResultPtr description = link->describe(sql, count);
     const PGresult* d = description.get();
 
     OpenedSource opened;
