@@ -38,14 +38,14 @@ protected:
     }
 };
 
-TEST_F(Module1Test, TemplatesFillInOrderAndQuoteValues)
+TEST_F(Module1Test, TemplatesFillOnceAndQuoteValues)
 {
     struct Case {
         QString server, database, user, password, filled;
     } cases[] = {
         {"S", "D", "U", "P", "Provider=SQLNCLI;Server=S;Database=D;Uid=U; Pwd=P;MARS Connection=True;"},
-        // A later placeholder inside a value is itself replaced.
-        {"x@DB", "D", "U", "P", "Provider=SQLNCLI;Server=xD;Database=D;Uid=U; Pwd=P;MARS Connection=True;"},
+        // A placeholder's name inside a value is the value's own text.
+        {"x@DB", "D", "U", "P", "Provider=SQLNCLI;Server=x@DB;Database=D;Uid=U; Pwd=P;MARS Connection=True;"},
         // Values holding ";" or quotes, or with edge blanks, stay one value.
         {"S", "a;b", "O'Hara", " p\"w ",
          "Provider=SQLNCLI;Server=S;Database=\"a;b\";Uid=\"O'Hara\"; Pwd=' p\"w ';MARS Connection=True;"},

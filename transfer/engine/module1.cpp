@@ -1,5 +1,6 @@
 #include "module1.h"
 
+#include "adodb/connection_template.h"
 #include "automation/runtime_error.h"
 #include "automation/vb_strings.h"
 #include "sqldmo/sqldmo.h"
@@ -40,21 +41,6 @@ const SqlDmoCreators& creators()
     return g_creators ? *g_creators : defaultCreators();
 }
 
-// A connection-string value as OLE DB reads it back unchanged.
-QString connectionValue(const QString& value)
-{
-    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) &&
-                       !value.contains(QLatin1Char('\'')) && !value.startsWith(QLatin1Char(' ')) &&
-                       !value.endsWith(QLatin1Char(' '));
-    if (plain)
-        return value;
-    const QChar quote = value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\'')) ? QLatin1Char('\'')
-                                                                                                : QLatin1Char('"');
-    QString doubled = value;
-    doubled.replace(quote, QString(2, quote));
-    return quote + doubled + quote;
-}
-
 }  // namespace
 
 void setSqlDmoCreators(const SqlDmoCreators* c)
@@ -65,12 +51,10 @@ void setSqlDmoCreators(const SqlDmoCreators* c)
 QString fillTemplate(const QString& connTemplate, const QString& server, const QString& database,
                      const QString& user, const QString& password)
 {
-    QString s = connTemplate;
-    s.replace(QStringLiteral("@SERVER"), connectionValue(server));
-    s.replace(QStringLiteral("@DB"), connectionValue(database));
-    s.replace(QStringLiteral("@USER"), connectionValue(user));
-    s.replace(QStringLiteral("@PWD"), connectionValue(password));
-    return s;
+    return adodb::fillConnectionTemplate(connTemplate, {{QStringLiteral("@SERVER"), server},
+                                                        {QStringLiteral("@DB"), database},
+                                                        {QStringLiteral("@USER"), user},
+                                                        {QStringLiteral("@PWD"), password}});
 }
 
 QString maskPassword(const QString& connectionString)
@@ -191,7 +175,7 @@ bool OpenAccessConnection(QString& connTemplate, const QString& path, bool close
     const std::shared_ptr<adodb::Connection> previous = cnAccess;
     try {
         cnAccess = std::make_shared<adodb::Connection>();
-        connTemplate.replace(QStringLiteral("@DB"), connectionValue(path));
+        connTemplate = adodb::fillConnectionTemplate(connTemplate, {{QStringLiteral("@DB"), path}});
         cnAccess->setConnectionString(connTemplate);
         cnAccess->Open(QString(), QString(), QString(), adodb::adOptionUnspecified);
         if (closeAfterOpen)

@@ -55,9 +55,10 @@ struct SqlDmoCreators {
 };
 void setSqlDmoCreators(const SqlDmoCreators* creators);
 
-// "@SERVER", "@DB", "@USER", "@PWD" replaced in that order, every occurrence,
-// case-sensitively. A value holding ";", a quote or edge blanks goes in as
-// one quoted connection-string value, so it never becomes syntax.
+// "@SERVER", "@DB", "@USER", "@PWD" replaced, every occurrence,
+// case-sensitively, by the shared connection-template filler: a value holding
+// ";", a quote or edge blanks goes in as one quoted connection-string value,
+// and no value is searched for placeholders, so it never becomes syntax.
 QString fillTemplate(const QString& connTemplate, const QString& server, const QString& database,
                      const QString& user, const QString& password);
 
