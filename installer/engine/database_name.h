@@ -10,8 +10,8 @@ namespace dunvale::script {
 inline constexpr int kMaxNameBytes = 63;
 
 // False for a name longer than kMaxNameBytes in UTF-8, or holding '"', '[',
-// ']', '\'', a control character or a lone surrogate. Blanks, ';' and letters outside ASCII
-// are fine.
+// ']', '\'', a control character or a lone surrogate. Blanks, ';' and
+// letters outside ASCII are fine.
 bool serverCanHoldName(const QString& name);
 
 }  // namespace dunvale::script
