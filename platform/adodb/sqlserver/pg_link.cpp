@@ -239,10 +239,12 @@ ResultPtr PgLink::runGuarded(const QString& sql)
 {
     PGconn* c = handle();
     const bool guarded = PQtransactionStatus(c) == PQTRANS_INTRANS;
-    QByteArray text = sql.toUtf8();
+    const QByteArray written = sql.toUtf8();
+    QByteArray text = written;
     if (guarded)
         text = "SAVEPOINT meridel_guard;\n" + text + "\n;RELEASE SAVEPOINT meridel_guard";
-    std::vector<ResultPtr> all = exchange([&](PGconn* conn) { return PQsendQuery(conn, text.constData()); }, sql);
+    std::vector<ResultPtr> all =
+        exchange([&](PGconn* conn) { return PQsendQuery(conn, text.constData()); }, written);
     std::vector<ResultPtr> results;
     ResultPtr error;
     for (ResultPtr& r : all) {
@@ -260,10 +262,10 @@ ResultPtr PgLink::runGuarded(const QString& sql)
             exchange([](PGconn* conn) {
                 return PQsendQuery(conn, "ROLLBACK TO SAVEPOINT meridel_guard; RELEASE SAVEPOINT meridel_guard");
             },
-                     QStringLiteral("ROLLBACK TO SAVEPOINT meridel_guard"));
+                     QByteArrayLiteral("ROLLBACK TO SAVEPOINT meridel_guard"));
             throw e;
         }
-        fail(error.get(), sql);
+        fail(error.get(), written);
     }
     // The savepoint's own two results are not the batch's.
     const size_t own = guarded ? 1 : 0;
