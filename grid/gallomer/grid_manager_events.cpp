@@ -12,17 +12,6 @@ namespace gallomer {
 using automation::ResumeNext;
 using automation::Variant;
 
-namespace {
-
-// The recordset's AbsolutePosition set to a row from 1.
-void moveRecordset(adodb::Recordset& rs, long row)
-{
-    rs.MoveFirst();
-    for (long i = 1; i < row && !rs.Eof(); ++i)
-        rs.MoveNext();
-}
-
-}  // namespace
 
 void GridManager::BeforeColUpdate(int32_t, int16_t columnIndex, const QString&, gridex::CancelFlag& cancel)
 {
@@ -146,7 +135,7 @@ void GridManager::MoveRs(int32_t position)
     case MoveFirst:
         r.step([&] { grid().GridMoveFirst(); });
         if (r.test([&] { return grid().CurrentRow() > 0; }))
-            r.step([&] { moveRecordset(recordset(), grid().CurrentRow()); });
+            r.step([&] { recordset().setAbsolutePosition(grid().CurrentRow()); });
         break;
     case MovePrevious:
         if (r.test([&] { return grid().BoundRecordset() != nullptr; }))

@@ -323,9 +323,36 @@ TEST_F(GridOnServer, BoundCellsWriteTheRecordsetRow)
     EXPECT_EQ(db.scalar(QStringLiteral("select qty from stock where id = 3")), QStringLiteral("31"));
     grid.unadvise(&check);
 
-    // A read-only recordset shows its cells read-only.
+    // Rows deleted and added through the recordset reach the grid; so does a requery.
+    auto tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    rs->setAbsolutePosition(1);
+    rs->Delete();
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->text(0, 1), QStringLiteral("deux"));
+    rs->AddNew();
+    rs->Fields(0).setValue(Variant::fromLong(4));
+    rs->Fields(1).setValue(Variant(QStringLiteral("quattro")));
+    rs->Fields(2).setValue(Variant::fromLong(40));
+    rs->Update();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->text(2, 1), QStringLiteral("quattro"));
+    tester.reset();  // not across a reset: see MillionRowsShowTheFirstScreenAtOnce
+    conn.Execute(QStringLiteral("insert into stock values (5, 'cinque', 50)"));
+    rs->Requery();
+    EXPECT_EQ(grid.RowCount(), 4);
+
+    // A read-only recordset shows its cells read-only; a forward-only one cannot be bound.
     grid.setBoundRecordset(open(QStringLiteral("Select * from stock")));
     EXPECT_FALSE(model->flags(model->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    auto forward = std::make_shared<adodb::Recordset>();
+    forward->Open(QStringLiteral("Select * from stock"), &conn, adodb::adOpenForwardOnly, adodb::adLockReadOnly);
+    try {
+        grid.setBoundRecordset(forward);
+        ADD_FAILURE() << "a forward-only recordset was bound";
+    } catch (const automation::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 7004);
+    }
+    EXPECT_EQ(grid.RowCount(), 4);  // the grid stays as it was
 }
 
 }  // namespace

@@ -28,12 +28,7 @@ void GridModel::bind(std::unique_ptr<RowSource> source, bool keepColumns)
         m_sortKeys.clear();
     }
     m_source = std::move(source);
-    m_source->onReset = [this] {
-        beginResetModel();
-        m_order.clear();
-        m_visibleRows = 0;
-        endResetModel();
-    };
+    listenToSource();
     m_unboundRows = 0;
     m_unboundCache.clear();
     m_order.clear();
@@ -95,13 +90,59 @@ int GridModel::columnOfKey(const QString& key) const
     return -1;
 }
 
-int GridModel::totalRows() const
+int GridModel::totalRows()
 {
-    if (!m_source)
-        return m_unboundRows;
-    if (const auto n = m_source->totalRows())
-        return *n;
-    return m_visibleRows;
+    return m_source ? m_source->totalRows() : m_unboundRows;
+}
+
+// Rows changed through the recordset. Sorted rows are sorted again.
+void GridModel::listenToSource()
+{
+    auto& n = m_source->notices;
+    n.added = [this](int first, int count) {
+        if (!m_order.empty()) {
+            applySort();
+            return;
+        }
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        m_visibleRows += count;
+        endInsertRows();
+    };
+    n.changed = [this](int first, int count) {
+        const int last = int(m_columns.size()) - 1;
+        if (last < 0 || m_visibleRows == 0)
+            return;
+        if (!m_order.empty())
+            emit dataChanged(index(0, 0), index(m_visibleRows - 1, last));
+        else
+            emit dataChanged(index(first, 0), index(std::min(first + count, m_visibleRows) - 1, last));
+    };
+    n.aboutToBeRemoved = [this](int first, int count) {
+        if (!m_order.empty())
+            beginResetModel();
+        else
+            beginRemoveRows(QModelIndex(), first, first + count - 1);
+    };
+    n.removed = [this] {
+        const bool sorted = !m_order.empty();
+        m_visibleRows = m_source->rowsFetched();
+        if (sorted) {
+            m_order.clear();
+            endResetModel();
+            applySort();
+        } else {
+            endRemoveRows();
+        }
+    };
+    n.aboutToBeReset = [this] { beginResetModel(); };
+    n.reset = [this] {
+        m_order.clear();
+        m_visibleRows = m_source->rowsFetched();
+        m_pending.reset();
+        endResetModel();
+        if (!m_sortKeys.empty())
+            applySort();
+    };
 }
 
 void GridModel::appendFetched(int count)

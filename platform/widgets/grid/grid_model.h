@@ -53,7 +53,7 @@ public:
     int columnOfKey(const QString& key) const;  // -1 when absent
 
     // Rows in all: the source's total when it knows it, else those fetched.
-    int totalRows() const;
+    int totalRows();
     void fetchUpTo(int rows);  // makes rows 0..rows-1 present when they exist
     void fetchAll();
 
@@ -100,6 +100,7 @@ private:
     const std::vector<Variant>& unboundRow(int sourceRow) const;
     void applySort();
     void appendFetched(int count);
+    void listenToSource();
 
     std::unique_ptr<RowSource> m_source;
     std::vector<ColumnData> m_columns;

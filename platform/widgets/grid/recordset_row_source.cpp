@@ -37,113 +37,137 @@ void RowSource::setValue(int, int, const automation::Variant&)
 
 namespace {
 
-class RecordsetRowSource final : public RowSource {
+class RecordsetRowSource final : public RowSource, private adodb::RowObserver {
 public:
     explicit RecordsetRowSource(std::shared_ptr<adodb::Recordset> rs) : m_rs(std::move(rs))
     {
-        auto& fields = m_rs->Fields();
-        for (int i = 0; i < fields.Count(); ++i)
-            m_columns.push_back({fields.Item(i).Name(), columnKindOf(fields.Item(i).Type())});
-        toFirst();
-        // A static cursor over a result of known size tells its count at once.
-        if (m_rs->CursorType() != adodb::adOpenForwardOnly) {
-            const long n = m_rs->RecordCount();
-            if (n >= 0)
-                m_total = int(n);
-        }
+        if (!m_rs->rows())
+            throw automation::RuntimeError(7004, QStringLiteral("The rowset is not bookmarkable."));
+        for (const adodb::ColumnInfo& c : m_rs->columns())
+            m_columns.push_back({c.name, columnKindOf(c.type)});
+        m_rs->addObserver(this);
+    }
+    ~RecordsetRowSource() override
+    {
+        if (!m_gone)
+            m_rs->removeObserver(this);
     }
 
     const std::vector<SourceColumn>& columns() const override { return m_columns; }
-    int rowsFetched() const override { return int(m_rows.size()); }
-    bool canFetchMore() const override { return !m_done; }
-    std::optional<int> totalRows() const override
-    {
-        if (m_done)
-            return int(m_rows.size());
-        return m_total;
-    }
+    int rowsFetched() const override { return m_fetched; }
+    bool canFetchMore() const override { return !m_allFetched && cache() && cache()->exists(m_fetched); }
 
     int fetchMore(int maxRows) override
     {
+        adodb::RowCache* rows = cache();
         int got = 0;
-        const int width = int(m_columns.size());
-        seek(int(m_rows.size()));
-        while (got < maxRows && !m_done) {
-            if (m_rs->Eof()) {
-                m_done = true;
-                break;
-            }
-            std::vector<automation::Variant> row(static_cast<size_t>(width));
-            for (int c = 0; c < width; ++c)
-                row[size_t(c)] = m_rs->Fields(c).Value();
-            m_rows.push_back(std::move(row));
-            m_rs->MoveNext();
+        while (rows && got < maxRows && rows->exists(m_fetched + got))
             ++got;
-        }
-        seek(m_current);
+        m_fetched += got;
+        if (got < maxRows)
+            m_allFetched = true;
         return got;
     }
 
-    const automation::Variant& value(int row, int column) const override
+    // Counting may cost the server a pass over the rows: only when asked.
+    int totalRows() override
     {
-        return m_rows.at(size_t(row)).at(size_t(column));
+        adodb::RowCache* rows = cache();
+        return rows ? int(rows->count()) : 0;
     }
 
-    bool canWrite() const override { return m_rs->LockType() != adodb::adLockReadOnly; }
+    automation::Variant value(int row, int column) override
+    {
+        adodb::RowCache* rows = cache();
+        const adodb::Row* r = rows ? rows->row(row) : nullptr;
+        if (!r || column < 0 || column >= int(r->size()))
+            return automation::Variant::null();
+        return (*r)[size_t(column)];
+    }
+
+    void setCurrent(int row) override
+    {
+        if (cache() && cache()->exists(row))
+            m_rs->setAbsolutePosition(row + 1);
+    }
+
+    bool canWrite() const override { return !m_gone && m_rs->LockType() != adodb::adLockReadOnly; }
 
     void setValue(int row, int column, const automation::Variant& value) override
     {
-        seek(row);
+        const long back = m_rs->AbsolutePosition();
+        m_rs->setAbsolutePosition(row + 1);
         try {
             m_rs->Fields(column).setValue(value);
             m_rs->Update();
         } catch (...) {
             if (m_rs->EditMode() != adodb::adEditNone)
                 m_rs->CancelUpdate();
-            seek(m_current);
+            if (back > 0)
+                m_rs->setAbsolutePosition(back);
             throw;
         }
-        m_rows.at(size_t(row)).at(size_t(column)) = m_rs->Fields(column).Value();
-        seek(m_current);
-    }
-
-    // The recordset follows the grid's current row, as a bound grid moves it.
-    void setCurrent(int row) override
-    {
-        m_current = std::max(0, row);
-        seek(m_current);
+        if (back > 0)
+            m_rs->setAbsolutePosition(back);
     }
 
 private:
-    // Puts the recordset on a zero-based row (or at its end), moving forward
-    // from where it stands when it can.
-    void seek(int row)
-    {
-        const long at = m_rs->AbsolutePosition();
-        long index = at > 0 ? at - 1 : -1;
-        if (index < 0 || index > row) {
-            toFirst();
-            index = 0;
-        }
-        while (index < row && !m_rs->Eof()) {
-            m_rs->MoveNext();
-            ++index;
-        }
-    }
+    adodb::RowCache* cache() const { return m_gone ? nullptr : m_rs->rows(); }
 
-    // MoveFirst, which ADO refuses on a recordset without rows.
-    void toFirst()
+    // Rows beyond those fetched reach the model when it fetches them.
+    void rowsAdded(long first, long count) override
     {
-        if (!(m_rs->Bof() && m_rs->Eof()))
-            m_rs->MoveFirst();
+        if (first > m_fetched || !m_allFetched)
+            return;
+        m_fetched += int(count);
+        if (notices.added)
+            notices.added(int(first), int(count));
+    }
+    void rowsChanged(long first, long count) override
+    {
+        if (first < m_fetched && notices.changed)
+            notices.changed(int(first), int(std::min<long>(count, m_fetched - first)));
+    }
+    void rowsAboutToBeDeleted(long first, long count) override
+    {
+        m_removing = first < m_fetched ? int(std::min<long>(count, m_fetched - first)) : 0;
+        if (m_removing && notices.aboutToBeRemoved)
+            notices.aboutToBeRemoved(int(first), m_removing);
+    }
+    void rowsDeleted(long, long) override
+    {
+        if (!m_removing)
+            return;
+        m_fetched -= m_removing;
+        m_removing = 0;
+        if (notices.removed)
+            notices.removed();
+    }
+    void rowsAboutToBeReset() override
+    {
+        if (notices.aboutToBeReset)
+            notices.aboutToBeReset();
+    }
+    void rowsReset() override
+    {
+        m_fetched = 0;
+        m_allFetched = false;
+        if (notices.reset)
+            notices.reset();
+    }
+    void recordsetDestroyed() override
+    {
+        rowsAboutToBeReset();
+        m_gone = true;
+        rowsReset();
     }
 
     std::shared_ptr<adodb::Recordset> m_rs;
     std::vector<SourceColumn> m_columns;
-    std::vector<std::vector<automation::Variant>> m_rows;
-    bool m_done = false;
-    std::optional<int> m_total;
-    int m_current = 0;
+    int m_fetched = 0;
+    bool m_allFetched = false;
+    int m_removing = 0;
+    bool m_gone = false;
 };
 
 }  // namespace

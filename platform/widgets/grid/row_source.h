@@ -1,7 +1,7 @@
 #pragma once
 // What the grid's item model needs of the rows it shows: the columns, the
-// rows fetched so far, fetching more, a value by row and column, and a
-// notice when the rows start over.
+// rows fetched so far, fetching more, a value by row and column, and the
+// notices of rows that changed under it.
 #include "automation/variant.h"
 
 #include <QString>
@@ -28,22 +28,33 @@ public:
     virtual bool canFetchMore() const = 0;
     // Fetches up to `maxRows` further rows; returns how many came.
     virtual int fetchMore(int maxRows) = 0;
-    // Rows in all when the source knows it without reading them.
-    virtual std::optional<int> totalRows() const = 0;
+    // Rows in all (the source may have to count them).
+    virtual int totalRows() = 0;
     // A fetched row's value (row and column from 0).
-    virtual const automation::Variant& value(int row, int column) const = 0;
+    virtual automation::Variant value(int row, int column) = 0;
     // Makes `row` the recordset's current record.
     virtual void setCurrent(int row) = 0;
     // Sources whose rows can be written (an updatable recordset).
     virtual bool canWrite() const { return false; }
-    // Writes one value of a fetched row and keeps what the source stored;
-    // raises the source's error and leaves the row as it was on failure.
+    // Writes one value of a fetched row; raises the source's error and
+    // leaves the row as it was on failure.
     virtual void setValue(int row, int column, const automation::Variant& value);
-    // Rows start over (after a requery of the recordset); the model resets.
-    std::function<void()> onReset;
+
+    // Notices of changes made to the rows behind the model's back (through
+    // the recordset), in fetched positions; set by the model.
+    struct Notices {
+        std::function<void(int first, int count)> added;  // after the rows fetched so far
+        std::function<void(int first, int count)> changed;
+        std::function<void(int first, int count)> aboutToBeRemoved;
+        std::function<void()> removed;
+        std::function<void()> aboutToBeReset;
+        std::function<void()> reset;
+    } notices;
 };
 
-// Rows of an ADO recordset, read forward as the view asks for them.
+// Rows of a static ADO recordset, read from its row cache by position as
+// the view asks for them; the recordset's cursor follows the current row.
+// Raises 7004 for a recordset without a row cache (closed or forward-only).
 std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs);
 
 // The column kind of an ADO data type.
