@@ -48,6 +48,13 @@ protected:
         t.addRow({Variant(), text("C"), text("1"), text("1"), text("negative"), Variant::fromLong(-1), Variant::null()});
         // Repeats the key of the second row, trimmed: overwrites what it added.
         t.addRow({Variant(), text("B'x"), text("2"), text("3"), text("later"), Variant::fromLong(4), Variant::null()});
+        // The same rows with a column past the destination's last position.
+        auto& wide = w.addTable(QStringLiteral("M_WIDE"),
+                                {{"ID", Jet4Type::Long, true}, {"K1", Jet4Type::Text, 10}, {"K2", Jet4Type::Text, 10},
+                                 {"K3", Jet4Type::Text, 10}, {"VAL", Jet4Type::Text, 40}, {"NUM", Jet4Type::Long},
+                                 {"DAY", Jet4Type::DateTime}, {"EXTRA", Jet4Type::Text, 10}});
+        wide.addRow({Variant(), text("A"), text("1"), text("9"), text("wide"), Variant::fromLong(1), Variant::null(),
+                     text("x")});
         m_mdb = m_files.path(QStringLiteral("merge.mdb"));
         w.save(m_mdb);
     }
@@ -148,6 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Source statement: the end-of-rows test then fails (Abort there).
         MergeIgnoreCase{"SourceStatement", nullptr, QStringLiteral("select * from M_MISSING"), {I}, 2, 1},
+        // Without a source every step of the row fails in turn: end-of-rows
+        // test, lookup, found test, add, column count, store, then the move,
+        // after which the end-of-rows test fails again (Abort there).
+        MergeIgnoreCase{"Move", nullptr, QStringLiteral("select * from M_MISSING"), {I, I, I, I, I, I, I, I}, 9, 1},
+        // Auto-increment test past the destination's columns: the column is
+        // written and its assignment fails in turn; the row is still merged.
+        MergeIgnoreCase{"AutoIncrementTestAndAssignment", nullptr, QStringLiteral("select * from M_WIDE"), {I, I}, 2, 1},
         // End-of-rows test: the row body follows; all rows merge.
         MergeIgnoreCase{"EndOfRowsTest", faultOn(kJet, {Fault::NextRow, QStringLiteral("M_PARM")}), kSource, {I}, 1, 3},
         // Lookup open: the found test then fails on the unopened recordset (Abort).

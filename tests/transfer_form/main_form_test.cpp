@@ -5,6 +5,7 @@
 
 #include "product_database.h"
 #include "rule_check.h"
+#include "transfer_list.h"
 #include "transfer_test_support.h"
 
 #include "widgets/button/command_button.h"
@@ -237,6 +238,39 @@ TEST_F(MainForm, ElapsedTimeLabelAndClosing)
     EXPECT_EQ(w.statusArea().bar(1).tool(1).caption(), QStringLiteral("Tempo trascorso : 10 ore, 0 min, 5 sec"));
     w.show();
     EXPECT_TRUE(w.close());  // idle: closes
+}
+
+TEST_F(MainForm, CountFailingAtTheTenthTableLeavesTheWindowUsable)
+{
+    pg::ScratchDatabase db(QStringLiteral("count"));
+    transfertest::AccessFiles files;
+    const QString mdb = files.path(QStringLiteral("nine.mdb"));
+    {
+        jet4::Jet4Writer wr;
+        for (int i = 0; i < 9; ++i)
+            wr.addTable(fennoch::transferTables().at(i), {{"N", jet4::Jet4Type::Long}});
+        wr.save(mdb);
+    }
+    Main w;
+    w.show();
+    dialog.answer = mdb;
+    w.ZR_BUTTON1_Click();
+    w.cmdTestConnectionAcc_Click();
+    pickDatabase(w, pg::serverByInstance(), db.name());
+    w.cmdTestConnection_Click();
+    ASSERT_TRUE(startEnabled(w));
+    w.DS1_ToolClick(QStringLiteral("tbStart"));
+
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
+    const widgets::ListView& list = w.tableListView();
+    EXPECT_EQ(list.smallIcon(8), QStringLiteral("PAUSE"));
+    EXPECT_EQ(list.smallIcon(9), QStringLiteral("TABELLA"));
+    EXPECT_EQ(end.ended, 0);
+    EXPECT_FALSE(w.timer().enabled());
+    EXPECT_TRUE(startEnabled(w));  // both tests passed again at the start of the run
+    EXPECT_TRUE(child<widgets::CommandButton>(w, "cmdTestConnectionAcc")->isEnabled());
+    EXPECT_TRUE(w.close());
 }
 
 TEST_F(MainForm, WholeRunWithTheSampleDatabase)
