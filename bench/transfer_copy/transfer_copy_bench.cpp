@@ -1,12 +1,17 @@
-// transfer_copy_bench [ROWS] [SMALL_ROWS]: writes an Access table of ROWS
-// rows (default 200,000) with the Jet 4 writer and copies it into the
-// project's PostgreSQL instance through Fennoch's TransferTable (row by row
-// through the column transfer rule, each row committing on its own), and in
-// the same run the same rows through (a) a bare libpq prepared INSERT per
+// transfer_copy_bench [ROWS] [SMALL_ROWS] [ROUNDS]: writes an Access table
+// of ROWS rows (default 200,000) with the Jet 4 writer and copies it into
+// the project's PostgreSQL instance through Fennoch's TransferTable (row by
+// row through the column transfer rule, each row committing on its own), and
+// in the same run the same rows through (a) a bare libpq prepared INSERT per
 // row on the same connection (values read from the Access file beforehand,
-// as text) and (b) mdb-export piped into one COPY FROM STDIN. Prints rows/s
-// and the ratios, and the peak resident memory of TransferTable on a table
-// of SMALL_ROWS rows (default 20,000) and on the big one.
+// as text) and (b) mdb-export piped into one COPY FROM STDIN. TransferTable
+// and the INSERT alternate for ROUNDS rounds (default 2, each going first in
+// every other round) and the best round of each counts, so that drift of a
+// shared machine falls on both. BENCH_ASYNC_COMMIT=1 turns synchronous_commit
+// off on the connection (the work of client, protocol and server instead of
+// the disk's flush). Prints rows/s and the ratios, and the peak resident
+// memory of TransferTable on a table of SMALL_ROWS rows (default 20,000) and
+// on the big one.
 //
 // Runs against the project's PostgreSQL instance: PGSERVICEFILE names the
 // service file with the service SQLEXPRESS (see run-transfer.sh).
@@ -31,6 +36,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <memory>
 
 using automation::Variant;
@@ -112,7 +118,8 @@ const char* kCreate = "CREATE TABLE %1 (id integer PRIMARY KEY, codice varchar(1
 
 struct Timing {
     double seconds;
-    long peakKb;
+    long peakKb;    // the process's peak resident memory during the copy
+    long growthKb;  // that peak less the memory before the copy
 };
 
 Timing transferTable(const QString& table, int rows)
@@ -121,13 +128,16 @@ Timing transferTable(const QString& table, int rows)
     int32_t tot = 0;
     form.total.setMax(rows);
     resetPeak();
+    const long before = benchsupport::statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     if (!fennoch::TransferTable(form, tot, table, rows, QString()) || tot != rows) {
         std::fprintf(stderr, "TransferTable of %s failed (%d rows)\n", qPrintable(table), tot);
         std::exit(1);
     }
-    return {t.nsecsElapsed() / 1e9, benchsupport::statusKb("VmHWM:")};
+    const double seconds = t.nsecsElapsed() / 1e9;
+    const long peak = benchsupport::statusKb("VmHWM:");
+    return {seconds, peak, peak - before};
 }
 
 }  // namespace
@@ -137,6 +147,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int smallRows = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     const QString mdb = dir.filePath(QStringLiteral("bench.mdb"));
     std::printf("writing the Access file (%d and %d rows)...\n", rows, smallRows);
@@ -160,6 +172,10 @@ int main(int argc, char* argv[])
     PGconn* c = adodb::sqlserver::nativeConnection(*fennoch::Module1::cnSql);
     for (const char* t : {"t_big", "t_small", "t_bare", "t_copy"})
         exec(c, QString::fromLatin1(kCreate).arg(QLatin1String(t)).toUtf8().constData());
+    const bool async = qEnvironmentVariableIntValue("BENCH_ASYNC_COMMIT") == 1;
+    if (async)
+        exec(c, "SET synchronous_commit = off");
+    std::printf("synchronous_commit %s, %d rounds\n", async ? "off" : "on", rounds);
 
     // Memory: the small table first, then the big one.
     QString access = fennoch::Module1::kAccessTemplate;
@@ -167,7 +183,6 @@ int main(int argc, char* argv[])
     const Timing small = transferTable(QStringLiteral("T_SMALL"), smallRows);
     access = fennoch::Module1::kAccessTemplate;
     fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
-    const Timing big = transferTable(QStringLiteral("T_BIG"), rows);
 
     // The bare per-row INSERT: values read beforehand, as text.
     std::vector<std::array<QByteArray, 7>> texts;
@@ -193,16 +208,39 @@ int main(int argc, char* argv[])
                           "VALUES ($1, $2, $3, $4, $5, $6, $7)",
                           7, nullptr));
     check(c, prep.get(), "prepare");
-    QElapsedTimer bareTimer;
-    bareTimer.start();
-    for (const auto& row : texts) {
-        const char* values[7];
-        for (int i = 0; i < 7; ++i)
-            values[i] = row[static_cast<size_t>(i)].isNull() ? nullptr : row[static_cast<size_t>(i)].constData();
-        Result r(PQexecPrepared(c, "bare_insert", 7, values, nullptr, nullptr, 0));
-        check(c, r.get(), "bare insert");
+    const auto bareInsert = [&] {
+        exec(c, "TRUNCATE t_bare");
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& row : texts) {
+            const char* values[7];
+            for (int i = 0; i < 7; ++i)
+                values[i] = row[static_cast<size_t>(i)].isNull() ? nullptr : row[static_cast<size_t>(i)].constData();
+            Result r(PQexecPrepared(c, "bare_insert", 7, values, nullptr, nullptr, 0));
+            check(c, r.get(), "bare insert");
+        }
+        return timer.nsecsElapsed() / 1e9;
+    };
+
+    Timing big{1e300, 0, 0};
+    double bare = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == (round % 2 == 0)) {
+                exec(c, "TRUNCATE t_big");
+                const Timing t = transferTable(QStringLiteral("T_BIG"), rows);
+                std::printf("round %d: TransferTable %.1f s\n", round + 1, t.seconds);
+                if (t.seconds < big.seconds)
+                    big.seconds = t.seconds;
+                big.peakKb = std::max(big.peakKb, t.peakKb);
+                big.growthKb = std::max(big.growthKb, t.growthKb);
+            } else {
+                const double b = bareInsert();
+                std::printf("round %d: bare INSERT %.1f s\n", round + 1, b);
+                bare = std::min(bare, b);
+            }
+        }
     }
-    const double bare = bareTimer.nsecsElapsed() / 1e9;
 
     // mdb-export piped into COPY.
     QElapsedTimer copyTimer;
@@ -228,14 +266,15 @@ int main(int argc, char* argv[])
     std::printf("rows stored: TransferTable %s, bare INSERT %s, COPY %s\n", PQgetvalue(counted.get(), 0, 0),
                 PQgetvalue(counted.get(), 0, 1), PQgetvalue(counted.get(), 0, 2));
 
-    std::printf("\n| writer (%d rows) | rows/s | time |\n|---|---:|---:|\n", rows);
+    std::printf("\n| writer (%d rows, best round) | rows/s | time |\n|---|---:|---:|\n", rows);
     std::printf("| TransferTable (Access -> rule -> AddNew/Update) | %.0f | %.1f s |\n", rows / big.seconds, big.seconds);
     std::printf("| bare prepared INSERT, same connection | %.0f | %.1f s |\n", rows / bare, bare);
     std::printf("| mdb-export | COPY FROM STDIN | %.0f | %.1f s |\n", rows / copy, copy);
     std::printf("\nratio TransferTable / prepared INSERT: %.3f (goal >= 0.85)\n", bare / big.seconds);
     std::printf("ratio TransferTable / mdb-export+COPY: %.3f\n", copy / big.seconds);
-    std::printf("\npeak RSS of TransferTable: %d rows %ld KB, %d rows %ld KB\n", smallRows, small.peakKb, rows,
-                big.peakKb);
+    std::printf("\nmemory of TransferTable (peak RSS, and its growth over the RSS before the copy):\n"
+                "  %d rows: %ld KB (+%ld KB)\n  %d rows: %ld KB (+%ld KB; the process also holds the INSERT's rows)\n",
+                smallRows, small.peakKb, small.growthKb, rows, big.peakKb, big.growthKb);
 
     fennoch::Module1::cnSql.reset();
     fennoch::Module1::cnAccess.reset();
