@@ -126,6 +126,43 @@ TEST_F(TransferRunTest, CountFailingAtTheTenthTableCopiesNothing)
     EXPECT_EQ(form.ended, 0);
 }
 
+TEST_F(TransferRunTest, LostConnectionEndsTheRunOnce)
+{
+    pg::ScratchDatabase db(QStringLiteral("lost"));
+    AccessFiles files;
+    const QString mdb = files.path(QStringLiteral("lost.mdb"));
+    {
+        jet4::Jet4Writer w;
+        for (const QString& table : fennoch::transferTables()) {
+            auto& t = w.addTable(table, {{"N", jet4::Jet4Type::Long}});
+            for (int r = 0; r < 3; ++r)
+                t.addRow({Variant::fromLong(r)});
+            db.exec(QStringLiteral("CREATE TABLE %1 (n integer)").arg(table));
+        }
+        w.save(mdb);
+    }
+    // The server drops the session while the second table's second row is stored.
+    db.exec(QStringLiteral(
+        "CREATE FUNCTION drop_me() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF NEW.n = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$"));
+    db.exec(QStringLiteral("CREATE TRIGGER t_drop BEFORE INSERT ON zr18_zona FOR EACH ROW EXECUTE FUNCTION drop_me()"));
+    RecordingRunForm form(mdb, db.name());
+    fennoch::TransferRun run(form);
+    run.FillTableList();
+    ScriptedMessageBoxes boxes;
+    run.toolClick(QStringLiteral("tbStart"));
+
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Trasferimento dati Meridel"));
+    EXPECT_EQ(form.list.items[0].icon, QStringLiteral("OK"));
+    EXPECT_EQ(form.list.items[1].icon, QStringLiteral("RUN"));
+    EXPECT_EQ(form.list.items[2].icon, QStringLiteral("PAUSE"));
+    EXPECT_FALSE(run.busy());
+    EXPECT_FALSE(form.timer);
+    EXPECT_EQ(form.ended, 0);
+}
+
 TEST_F(TransferRunTest, SampleRunsEndToEndAndASecondRunMergesAgain)
 {
     ProductDatabase product(QStringLiteral("TeskE2E"));

@@ -1,5 +1,6 @@
 #include "row_errors.h"
 
+#include "adodb/errors.h"
 #include "automation/runtime_error.h"
 #include "win/msgbox.h"
 
@@ -12,6 +13,10 @@ StepOutcome RowErrors::attempt(const std::function<void()>& step)
             step();
             return StepOutcome::Done;
         } catch (const automation::RuntimeError& e) {
+            // A connection that is gone cannot serve a retry nor any later
+            // step: the run ends once, through its own failure path.
+            if (adodb::isConnectionLost(e))
+                throw;
             if (e.number() == automation::errc::IntegrityViolation)
                 return StepOutcome::Integrity;
             const int answer =

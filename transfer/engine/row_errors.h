@@ -4,7 +4,9 @@
 // as Integrity without a word; any other run-time error asks Abort, Retry or
 // Ignore under the routine's title (no icon, Abort the default). Retry runs
 // the step again; the caller's step table decides where Abort, Ignore and
-// Integrity lead. Errors other than run-time errors are not handled here.
+// Integrity lead. A lost connection (SQLSTATE 08S01) is not asked about: it
+// goes on to the caller, which ends the run once. Errors other than
+// run-time errors are not handled here.
 #include <QString>
 #include <functional>
 
