@@ -11,7 +11,8 @@
 // median of the pairs' ratios is the result. It also prints this process's
 // CPU time per row and the loader's peak memory against the data file's size.
 #include "support/process_stats.h"
-#include "global.h"
+#include "install_log.h"
+#include "module_state.h"
 #include "table_loader.h"
 
 #include "adodb/connection.h"

@@ -9,13 +9,13 @@ namespace dunvale::script {
 const std::array<BatchKindRule, 6>& batchKindTable()
 {
     static const std::array<BatchKindRule, 6> table{{
-        {u"CREATE DATABASE", KindCounter::None, u"SCRIPT DI CREAZIONE DATABASE", true, false},
-        {u"CREATE TABLE", KindCounter::Tables, u"SCRIPT DI CREAZIONE TABELLA", false, false},
-        {u"CREATE VIEW", KindCounter::Views, u"SCRIPT DI CREAZIONE VISTA", false, false},
-        {u"CREATE PROCEDURE", KindCounter::StoredProcedures, u"SCRIPT DI CREAZIONE STORED PROCEDURE", false, false},
-        {u"CREATE LOGIN", KindCounter::Users, u"SCRIPT DI CREAZIONE UTENTE", false, true},
+        {u"CREATE DATABASE", std::nullopt, u"SCRIPT DI CREAZIONE DATABASE", true, false},
+        {u"CREATE TABLE", ObjectCounter::Tables, u"SCRIPT DI CREAZIONE TABELLA", false, false},
+        {u"CREATE VIEW", ObjectCounter::Views, u"SCRIPT DI CREAZIONE VISTA", false, false},
+        {u"CREATE PROCEDURE", ObjectCounter::StoredProcedures, u"SCRIPT DI CREAZIONE STORED PROCEDURE", false, false},
+        {u"CREATE LOGIN", ObjectCounter::Users, u"SCRIPT DI CREAZIONE UTENTE", false, true},
         // Two blanks, as the shipped scripts write it.
-        {u"ADD  CONSTRAINT", KindCounter::Constraints, u"SCRIPT DI CREAZIONE VINCOLO", false, false},
+        {u"ADD  CONSTRAINT", ObjectCounter::Constraints, u"SCRIPT DI CREAZIONE VINCOLO", false, false},
     }};
     return table;
 }

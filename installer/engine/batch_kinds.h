@@ -1,18 +1,18 @@
 #pragma once
 // The kinds of batch the script runner recognises, the counters they raise,
 // and the fixed application login's password placeholder.
+#include "object_counter.h"
+
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace dunvale::script {
 
-// The counter labels of the wizard form that a kind raises.
-enum class KindCounter { None, Tables, Views, StoredProcedures, Users, Constraints };
-
 struct BatchKindRule {
     const char16_t* keyword;  // searched case-sensitively anywhere in the batch
-    KindCounter counter;
+    std::optional<ObjectCounter> counter;  // the counter a matching batch raises, if any
     const char16_t* logLine;  // written at level 1 for each matching batch
     bool createsDatabase;     // sets the database-creation flag
     bool insertsPassword;     // "@PWD@" replaced in the batch

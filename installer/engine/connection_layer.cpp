@@ -1,6 +1,9 @@
 // Opening connections from a template, probing a database, listing servers,
 // reading the server's version and this computer's name.
-#include "global.h"
+#include "connection_layer.h"
+
+#include "install_log.h"
+#include "module_state.h"
 
 #include "batch_cutter.h"
 #include "script_names.h"
@@ -13,6 +16,11 @@
 namespace dunvale::Global {
 
 using automation::RuntimeError;
+
+const QString kWindowsAuthTemplate = QStringLiteral(
+    "Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@; Trusted_Connection=yes;MARS Connection=True;");
+const QString kSqlLoginTemplate = QStringLiteral(
+    "Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@;Uid=@USER@; Pwd=@PWD@;MARS Connection=True;");
 
 namespace {
 
@@ -98,8 +106,8 @@ void GetSQLVersion(bool windowsAuthentication, const QString& server, const QStr
         // Both read before either is stored, so a failed read changes neither.
         const int16_t major = sqlServer.VersionMajor();
         const QString text = sqlServer.VersionString();
-        gSqlVersionMajor = major;
-        gSqlVersionString = text;
+        moduleState().sqlVersionMajor = major;
+        moduleState().sqlVersionString = text;
     } catch (const RuntimeError& e) {
         win::MsgBox(e.description(), win::vbCritical, QStringLiteral("GetSQLVersion"));
     }

@@ -1,5 +1,9 @@
 // The installation log: one line per entry, the file opened and closed each time.
-#include "global.h"
+#include "install_log.h"
+
+#include "module_state.h"
+
+#include "automation/resume_next.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,7 +20,7 @@ QString logFilePath()
 void WriteLog(const QString& message, int16_t level)
 {
     // A log that cannot be written never stops the installation.
-    try {
+    automation::ResumeNext().step([&] {
         const QString path = logFilePath();
         const bool isNew = !QFileInfo::exists(path);
         QFile file(path);
@@ -33,8 +37,7 @@ void WriteLog(const QString& message, int16_t level)
         text += QString(qMax<int16_t>(level, 0), QLatin1Char('\t')) + message + QLatin1Char('\n');
         file.write(text.toUtf8());
         file.close();
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace dunvale::Global

@@ -1,5 +1,8 @@
 // The three steps of the database installation, each running one script.
-#include "global.h"
+#include "install_steps.h"
+
+#include "install_log.h"
+#include "module_state.h"
 
 #include "script_names.h"
 
@@ -30,7 +33,7 @@ QString failureLine(const char* routine, const RuntimeError& e)
 
 QString objectScriptName()
 {
-    return script::objectScriptFileName(gSqlVersionMajor, DUNVALE_VERSION_MAJOR, DUNVALE_VERSION_MINOR,
+    return script::objectScriptFileName(moduleState().sqlVersionMajor, DUNVALE_VERSION_MAJOR, DUNVALE_VERSION_MINOR,
                                         DUNVALE_VERSION_REVISION);
 }
 
@@ -38,7 +41,7 @@ bool CreateDataBase(adodb::Connection& conn, const QString& database, ScriptForm
 {
     // Each attempt starts afresh: a fatal failure of an earlier attempt
     // must not keep a new one from running its scripts.
-    gAbort = false;
+    moduleState().abort = false;
     const QString name = database.toUpper();
     try {
         form.setStatusText(QStringLiteral("Installazione database ") + name + QStringLiteral(" in corso ....."));
@@ -60,9 +63,7 @@ bool InstallDbObjects(adodb::Connection& conn, const QString& database, ScriptFo
         form.setStatusText(QStringLiteral("Installazione oggetti database ") + name
                            + QStringLiteral(" in corso ....."));
         form.refresh();
-        for (ScriptForm::Counter c : {ScriptForm::Counter::Tables, ScriptForm::Counter::Views,
-                                      ScriptForm::Counter::StoredProcedures, ScriptForm::Counter::Users,
-                                      ScriptForm::Counter::Constraints})
+        for (ObjectCounter c : kObjectCounters)
             form.setCounterCaption(c, QStringLiteral("0"));
         const QString fileName = objectScriptName();
         const QString path = scriptPath(fileName);
@@ -88,7 +89,7 @@ bool INSTALUSER(adodb::Connection& conn, const QString& database, ScriptForm& fo
     try {
         form.setStatusText(QStringLiteral("Installazione utenti ") + name + QStringLiteral(" in corso ....."));
         form.refresh();
-        form.setCounterCaption(ScriptForm::Counter::Users, QStringLiteral("0"));
+        form.setCounterCaption(ObjectCounter::Users, QStringLiteral("0"));
         if (!ExecScript(conn, scriptPath(QStringLiteral("LOGIN.SQL")), database, form))
             return false;
         form.setStatusText(QStringLiteral("Installazione utenti database ") + name + QStringLiteral(" terminata "));

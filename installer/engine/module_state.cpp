@@ -1,19 +1,15 @@
-// The module's shared state, its connection templates and the program's directory.
-#include "global.h"
+// The module's shared state and the program's directory.
+#include "module_state.h"
 
 #include "win/system.h"
 
 namespace dunvale::Global {
 
-const QString kWindowsAuthTemplate = QStringLiteral(
-    "Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@; Trusted_Connection=yes;MARS Connection=True;");
-const QString kSqlLoginTemplate = QStringLiteral(
-    "Provider=SQLNCLI;Server=@SERVER@;Database=@DATABASE@;Uid=@USER@; Pwd=@PWD@;MARS Connection=True;");
-
-int16_t gSqlVersionMajor = 0;
-QString gSqlVersionString;
-bool gCreateDbBatch = false;
-bool gAbort = false;
+ModuleState& moduleState()
+{
+    static ModuleState state;
+    return state;
+}
 
 namespace {
 QString& programDirectoryOverride()

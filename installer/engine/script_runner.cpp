@@ -1,6 +1,9 @@
 // ExecScript: reads a script, cuts it into batches, counts and logs each
 // batch by kind, executes it, and retries the failed ones once at the end.
-#include "global.h"
+#include "script_runner.h"
+
+#include "install_log.h"
+#include "module_state.h"
 
 #include "batch_cutter.h"
 #include "batch_kinds.h"
@@ -8,11 +11,11 @@
 
 #include "adodb/errors.h"
 #include "adodb/sqlserver/password_verifier.h"
+#include "automation/resume_next.h"
 #include "automation/runtime_error.h"
 #include "win/msgbox.h"
 #include "win/system.h"
 
-#include <optional>
 #include <vector>
 
 namespace dunvale::Global {
@@ -21,43 +24,17 @@ using automation::RuntimeError;
 
 namespace {
 
-// Runs one step of a batch's handling and hands back the error it raised.
-template <class Step>
-std::optional<RuntimeError> attempt(Step&& step)
-{
-    try {
-        step();
-        return std::nullopt;
-    } catch (const RuntimeError& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return RuntimeError(automation::errc::UnspecifiedError, QString::fromLocal8Bit(e.what()));
-    }
-}
-
-ScriptForm::Counter formCounter(script::KindCounter counter)
-{
-    switch (counter) {
-    case script::KindCounter::Tables: return ScriptForm::Counter::Tables;
-    case script::KindCounter::Views: return ScriptForm::Counter::Views;
-    case script::KindCounter::StoredProcedures: return ScriptForm::Counter::StoredProcedures;
-    case script::KindCounter::Users: return ScriptForm::Counter::Users;
-    case script::KindCounter::Constraints: return ScriptForm::Counter::Constraints;
-    case script::KindCounter::None: break;
-    }
-    return ScriptForm::Counter::Tables;
-}
-
 // A failure while the database itself is being created: nothing after it can
-// work, so the run stops and the phase is told through gAbort. Error texts
-// can quote the statement, so the login password is masked wherever they go.
+// work, so the run stops and the phase is told through the module state's
+// abort flag. Error texts can quote the statement, so the login password is
+// masked wherever they go.
 void takeFatalPath(const RuntimeError& error)
 {
     const QString text = QStringLiteral("Si è verificato un errore durante la creazione del database.\nErrore : ")
         + script::maskPassword(error.description());
     win::MsgBox(text, win::vbCritical, QStringLiteral("ExecScript"));
     WriteLog(QStringLiteral("*** ") + text, 2);
-    gAbort = true;
+    moduleState().abort = true;
 }
 
 void logBatchError(const RuntimeError& error)
@@ -73,7 +50,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     try {
         text = script::readScriptFile(scriptPath, [] { win::doEvents(); });
     } catch (const RuntimeError& e) {
-        if (gCreateDbBatch) {
+        if (moduleState().createDbBatch) {
             takeFatalPath(e);
             return false;
         }
@@ -98,7 +75,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     // the database's creation, a lost connection, or a switch of database
     // (what followed would run in the database the connection is still on).
     const auto endsRun = [](const RuntimeError& e, const QString& batch) {
-        return gCreateDbBatch || adodb::isConnectionLost(e) || script::switchesDatabase(batch);
+        return moduleState().createDbBatch || adodb::isConnectionLost(e) || script::switchesDatabase(batch);
     };
 
     std::vector<QString> retryList;
@@ -120,8 +97,9 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         const auto step = [&](auto&& body) {
             if (fatal)
                 return;
-            if (auto error = attempt(body))
-                failed(*error);
+            automation::ResumeNext onError;
+            if (!onError.step(body))
+                failed(*onError.lastError());
         };
 
         step([&] { form.setCommandText(batch); });
@@ -131,11 +109,11 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
                 break;
             const bool matches = batch.contains(QString::fromUtf16(rule.keyword), Qt::CaseSensitive);
             if (rule.createsDatabase)
-                gCreateDbBatch = matches;
+                moduleState().createDbBatch = matches;
             if (!matches)
                 continue;
-            if (rule.counter != script::KindCounter::None) {
-                const ScriptForm::Counter counter = formCounter(rule.counter);
+            if (rule.counter) {
+                const ObjectCounter counter = *rule.counter;
                 step([&] { form.setCounterCaption(counter, script::incrementedCounter(form.counterCaption(counter))); });
             }
             if (rule.insertsPassword)
@@ -164,12 +142,14 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     for (const QString& batch : retryList) {
         if (!script::isRunnable(batch))
             continue;
-        if (auto error = attempt([&] { conn.Execute(withLoginPassword(batch), adodb::adOptionUnspecified); })) {
-            if (endsRun(*error, batch)) {
-                takeFatalPath(*error);
+        automation::ResumeNext onError;
+        if (!onError.step([&] { conn.Execute(withLoginPassword(batch), adodb::adOptionUnspecified); })) {
+            const RuntimeError& error = *onError.lastError();
+            if (endsRun(error, batch)) {
+                takeFatalPath(error);
                 return false;
             }
-            logBatchError(*error);
+            logBatchError(error);
         }
     }
     return true;

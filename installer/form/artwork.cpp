@@ -144,14 +144,14 @@ QPixmap phaseArrow(int size)
     return c.finish();
 }
 
-QPixmap objectIcon(ObjectKind kind, int size)
+QPixmap objectIcon(ObjectCounter kind, int size)
 {
-    if (kind == ObjectKind::Tables)
+    if (kind == ObjectCounter::Tables)
         return statusPicture(QStringLiteral("TABELLA"), size, kRatio);
     Canvas c(QSize(size, size));
     QPainter& p = c.painter;
     switch (kind) {
-    case ObjectKind::Views: {
+    case ObjectCounter::Views: {
         // A window with a lens: a view over tables.
         p.setPen(QPen(kBlue.darker(130), 0.9));
         p.setBrush(Qt::white);
@@ -164,7 +164,7 @@ QPixmap objectIcon(ObjectKind kind, int size)
         p.drawLine(QPointF(12.4, 12.4), QPointF(14.8, 14.8));
         break;
     }
-    case ObjectKind::StoredProcedures: {
+    case ObjectCounter::StoredProcedures: {
         // A gear.
         const QPointF centre(8, 8);
         QPainterPath gear;
@@ -186,7 +186,7 @@ QPixmap objectIcon(ObjectKind kind, int size)
         p.drawEllipse(centre, 2.2, 2.2);
         break;
     }
-    case ObjectKind::Constraints: {
+    case ObjectCounter::Constraints: {
         // Two chain links.
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(0x6A, 0x3D, 0x9A), 1.8));
@@ -198,7 +198,7 @@ QPixmap objectIcon(ObjectKind kind, int size)
         p.restore();
         break;
     }
-    case ObjectKind::Users: {
+    case ObjectCounter::Users: {
         // A person.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2E, 0x7D, 0x32));
@@ -210,7 +210,7 @@ QPixmap objectIcon(ObjectKind kind, int size)
         p.drawPath(body);
         break;
     }
-    case ObjectKind::Tables: break;
+    case ObjectCounter::Tables: break;
     }
     return c.finish();
 }

@@ -13,28 +13,28 @@ namespace dunvale {
 // back, finishing, starting the phase operations again, closing the window.
 class FrmDunvale::BusyScope {
 public:
-    explicit BusyScope(FrmDunvale& form) : m_form(form)
+    explicit BusyScope(FrmDunvale& form) : mForm(form)
     {
-        ++m_form.m_busy;
+        ++mForm.mBusy;
         for (QWidget* w : {static_cast<QWidget*>(form.cmdIndietro), static_cast<QWidget*>(form.cmdFine),
                            static_cast<QWidget*>(form.cmdExec), static_cast<QWidget*>(form.cmdTestConnStep1)}) {
             // The button's own state, apart from a disabled frame around it.
-            m_saved.emplace_back(w, w->isEnabledTo(w->parentWidget()));
+            mSaved.emplace_back(w, w->isEnabledTo(w->parentWidget()));
             w->setEnabled(false);
         }
     }
     ~BusyScope()
     {
-        for (auto& [w, enabled] : m_saved)
+        for (auto& [w, enabled] : mSaved)
             w->setEnabled(enabled);
-        --m_form.m_busy;
+        --mForm.mBusy;
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    FrmDunvale& m_form;
-    std::vector<std::pair<QWidget*, bool>> m_saved;
+    FrmDunvale& mForm;
+    std::vector<std::pair<QWidget*, bool>> mSaved;
 };
 
 }  // namespace dunvale

@@ -1,6 +1,6 @@
 #pragma once
 // Adapters between the engines' narrow interfaces and the window's controls.
-#include "global.h"
+#include "connection_layer.h"
 #include "table_loader.h"
 
 #include "widgets/button/command_button.h"

@@ -4,7 +4,8 @@
 // a summary column of the phases. It holds the wizard state that every phase
 // shares and offers the script runner and the table loader the narrow
 // interfaces through which they write on it.
-#include "global.h"
+#include "connection_layer.h"
+#include "script_runner.h"
 #include "table_loader.h"
 
 #include "widgets/listview/image_list.h"
@@ -37,6 +38,9 @@ public:
     // Builds the window and runs its load step (Form_Load): the window is
     // ready to be shown when the constructor returns.
     explicit FrmDunvale(QWidget* parent = nullptr);
+
+    // The title of the window's message boxes.
+    static inline const QString kTitle = QStringLiteral("Installazione database");
     ~FrmDunvale() override;
 
     // What "&Fine" calls to end the program at once; by default it leaves
@@ -53,7 +57,7 @@ public:
     const QString& connTemplate() const { return mConnTemplate; }
     adodb::Connection* connection() const { return mConn.get(); }
     // True while phase 2 or a table list runs.
-    bool isBusy() const { return m_busy > 0; }
+    bool isBusy() const { return mBusy > 0; }
 
     const widgets::ImageList& imageList() const { return ImageList2; }
 
@@ -67,8 +71,8 @@ public:
     void setProgressValue(double value) override;
     double progressValue() const override;
     void setCommandText(const QString& text) override;
-    QString counterCaption(Counter c) const override;
-    void setCounterCaption(Counter c, const QString& caption) override;
+    QString counterCaption(ObjectCounter c) const override;
+    void setCounterCaption(ObjectCounter c, const QString& caption) override;
     void setBusyPointer(bool busy) override;
     void refresh() override;
 
@@ -117,6 +121,7 @@ private:
     void buildPhase4();
     void buildSummary();
     void setTabOrderOfPhase1();
+    QLabel* counterLabel(ObjectCounter c) const;
     void setImage(QLabel* image, const QString& imageKey);
     void setResultColour(QLabel* label, uint32_t oleColour);
     void resetProgressDisplay();
@@ -134,8 +139,8 @@ private:
     bool mStep3Ok = false;
     bool mStep4Ok = false;
 
-    int m_busy = 0;
-    std::function<void()> m_endProgram;
+    int mBusy = 0;  // phase 2 or table lists running
+    std::function<void()> mEndProgram;
 
     widgets::ImageList ImageList2;
 

@@ -6,6 +6,11 @@
 
 #include "database_name.h"
 #include "drop_database.h"
+#include "install_log.h"
+#include "install_steps.h"
+#include "module_state.h"
+
+#include "automation/resume_next.h"
 #include "automation/vb_strings.h"
 
 #include "widgets/button/command_button.h"
@@ -24,7 +29,6 @@ namespace dunvale {
 namespace {
 constexpr uint32_t kRed = 0x000000FF;
 constexpr uint32_t kGreen = 0x0000C000;
-const QString kTitle = QStringLiteral("Installazione database");
 }  // namespace
 
 void FrmDunvale::MarkStepResult(int16_t step, bool success)
@@ -61,14 +65,14 @@ bool FrmDunvale::CheckServerConnection(const QString& database, QLabel* resultLa
 
     mConn = Global::OpenSQLConn(mConnTemplate, server, database, txtUser->text(), txtPWD->text());
     if (!mConn) {
-        Global::gSqlVersionString.clear();
-        Global::gSqlVersionMajor = 0;
+        Global::moduleState().sqlVersionString.clear();
+        Global::moduleState().sqlVersionMajor = 0;
         lblSQLServer->clear();
     } else if (mConn->State() == adodb::adStateOpen) {
         Global::GetSQLVersion(optAuthType[0]->isChecked(), server, txtUser->text(), txtPWD->text());
         setResultColour(resultLabel, kGreen);
         resultLabel->setText(QStringLiteral("Test connessione a SQL Sever riuscito."));
-        lblSQLServer->setText(Global::gSqlVersionString);
+        lblSQLServer->setText(Global::moduleState().sqlVersionString);
         success = true;
     }
     resultLabel->show();
@@ -194,19 +198,19 @@ void FrmDunvale::cmdExec_Click()
             BusyScope busy(*this);
             r1 = Global::CreateDataBase(*mConn, database, *this);
             setImage(ImgStep1, r1 ? QStringLiteral("OK") : QStringLiteral("NO"));
-            if (!Global::gAbort) {
+            if (!Global::moduleState().abort) {
                 r2 = Global::InstallDbObjects(*mConn, database, *this);
                 setImage(ImgStep2, r2 ? QStringLiteral("OK") : QStringLiteral("NO"));
             }
             // A lost connection or a failed switch to the new database ends
             // the object script the same way: the logins must not follow.
-            if (!Global::gAbort) {
+            if (!Global::moduleState().abort) {
                 r3 = Global::INSTALUSER(*mConn, database, *this);
                 setImage(ImgStep3, r3 ? QStringLiteral("OK") : QStringLiteral("NO"));
             }
         }
 
-        if (Global::gAbort) {
+        if (Global::moduleState().abort) {
             // The database could not be created or reached: the run is a failed one.
             win::MsgBox(QStringLiteral("OPERAZIONE INTERROTTA"), win::vbCritical | win::vbOKOnly, kTitle);
             resetProgressDisplay();
@@ -242,11 +246,10 @@ void FrmDunvale::cmdExec_Click()
         }
         setBusyPointer(false);
         if (scriptsStarted) {
-            try {
+            automation::ResumeNext().step([&] {
                 if (mConn && mConn->State() == adodb::adStateOpen)
                     mConn->Close();
-            } catch (...) {
-            }
+            });
         }
         // The progress bar and its label stay as the failure left them.
         win::MsgBox(text, win::vbCritical | win::vbOKOnly, kTitle);

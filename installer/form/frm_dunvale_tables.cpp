@@ -4,6 +4,7 @@
 #include "busy_scope.h"
 
 #include "form_adapters.h"
+#include "install_log.h"
 
 #include "widgets/button/command_button.h"
 #include "widgets/listview/list_view.h"
@@ -12,10 +13,6 @@
 #include <QCheckBox>
 
 namespace dunvale {
-
-namespace {
-const QString kTitle = QStringLiteral("Installazione database");
-}
 
 void FrmDunvale::fitTableColumns(widgets::ListView* list)
 {
@@ -76,9 +73,9 @@ bool guardedLoad(Load&& load)
     try {
         return load();
     } catch (const automation::RuntimeError& e) {
-        win::MsgBox(e.description(), win::vbCritical | win::vbOKOnly, kTitle);
+        win::MsgBox(e.description(), win::vbCritical | win::vbOKOnly, FrmDunvale::kTitle);
     } catch (const std::exception& e) {
-        win::MsgBox(QString::fromLocal8Bit(e.what()), win::vbCritical | win::vbOKOnly, kTitle);
+        win::MsgBox(QString::fromLocal8Bit(e.what()), win::vbCritical | win::vbOKOnly, FrmDunvale::kTitle);
     }
     return false;
 }
@@ -118,7 +115,7 @@ void FrmDunvale::cmdInstTab2_Click()
         cmdIndietro->hide();
         cmdFine->setFocus();
     }
-    win::MsgBox(QStringLiteral("Operazione terminata"), win::vbInformation | win::vbOKOnly, kTitle);
+    win::MsgBox(QStringLiteral("Operazione terminata"), win::vbInformation | win::vbOKOnly, FrmDunvale::kTitle);
 }
 
 }  // namespace dunvale

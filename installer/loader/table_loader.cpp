@@ -1,6 +1,7 @@
 #include "table_loader.h"
 
-#include "global.h"
+#include "install_log.h"
+#include "module_state.h"
 
 #include "automation/vb_strings.h"
 

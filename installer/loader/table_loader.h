@@ -5,6 +5,8 @@
 // progress on the wizard window through the narrow interfaces below.
 #include "table_map.h"
 
+#include "progress_view.h"
+
 #include "adodb/connection.h"
 
 #include <QString>
@@ -19,21 +21,14 @@ inline const QString Done = QStringLiteral("Installazione eseguita correttamente
 inline const QString Failed = QStringLiteral("Installazione terminata in modo anomalo");
 }  // namespace TableStatus
 
-// What the loader writes on the window: the progress bar Barra, its label
-// LblBarra, the mouse pointer and a repaint. The names match the script
-// runner's ScriptForm, so one window can serve both with the same members.
-class TableLoadForm {
+// What the loader writes on the window beyond the progress: the bar's and
+// the label's visibility, the bar's minimum and the mouse pointer.
+class TableLoadForm : public virtual ProgressView {
 public:
-    virtual ~TableLoadForm() = default;
     virtual void setProgressVisible(bool visible) = 0;
     virtual void setProgressMin(double min) = 0;
-    virtual void setProgressMax(double max) = 0;
-    virtual void setProgressValue(double value) = 0;
-    virtual double progressValue() const = 0;
-    virtual void setStatusText(const QString& text) = 0;
     virtual void setStatusVisible(bool visible) = 0;
     virtual void setBusyPointer(bool busy) = 0;  // hourglass while true
-    virtual void refresh() = 0;                  // repaint the window now
 };
 
 // One table list being loaded (LwTab or LwTab2) and the button that started it.

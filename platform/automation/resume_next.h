@@ -2,7 +2,9 @@
 // VB's "On Error Resume Next" for routines that ignore errors step by step:
 // a step that raises is skipped and the next one runs; when the test of a
 // conditional step raises, the step it guards runs (VB resumes inside the
-// If block). The last error is kept as Err would keep it.
+// If block). The last error is kept as Err would keep it. Whatever a step
+// throws is caught: an exception of no known type is kept as an unspecified
+// error.
 #include "runtime_error.h"
 
 #include <exception>
@@ -13,17 +15,22 @@ namespace automation {
 
 class ResumeNext {
 public:
-    // Runs one step; an error ends the step and is remembered.
+    // Runs one step; an error ends the step and is remembered. True when
+    // the step ran to its end.
     template <typename F>
-    void step(F&& f) noexcept
+    bool step(F&& f) noexcept
     {
         try {
             std::forward<F>(f)();
+            return true;
         } catch (const RuntimeError& e) {
             m_error = e;
         } catch (const std::exception& e) {
             m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
+        } catch (...) {
+            m_error = RuntimeError(errc::UnspecifiedError, QStringLiteral("Unexpected error"));
         }
+        return false;
     }
 
     // The result of a step's test; true when the test itself raises.
@@ -36,6 +43,8 @@ public:
             m_error = e;
         } catch (const std::exception& e) {
             m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
+        } catch (...) {
+            m_error = RuntimeError(errc::UnspecifiedError, QStringLiteral("Unexpected error"));
         }
         return true;
     }

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Runnable,
 struct KindCase {
     const char* batch;
     QStringList logLines;
-    std::vector<KindCounter> counters;
+    std::vector<dunvale::ObjectCounter> counters;
     bool createsDatabase;
 };
 
@@ -96,12 +96,12 @@ TEST_P(BatchKinds, MatchesEveryKeywordCaseSensitivelyInTableOrder)
 {
     const KindCase& c = GetParam();
     QStringList lines;
-    std::vector<KindCounter> counters;
+    std::vector<dunvale::ObjectCounter> counters;
     bool createsDatabase = false;
     for (const BatchKindRule* rule : matchingKinds(crlf(c.batch))) {
         lines.append(QString::fromUtf16(rule->logLine));
-        if (rule->counter != KindCounter::None)
-            counters.push_back(rule->counter);
+        if (rule->counter)
+            counters.push_back(*rule->counter);
         createsDatabase = createsDatabase || rule->createsDatabase;
     }
     EXPECT_EQ(lines, c.logLines) << c.batch;
@@ -115,22 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"CREATE DATABASE [x]\r\n", {"SCRIPT DI CREAZIONE DATABASE"}, {}, true},
         KindCase{"CREATE TABLE t (a int)\r\nALTER TABLE t ADD  CONSTRAINT pk PRIMARY KEY (a)\r\n",
                  {"SCRIPT DI CREAZIONE TABELLA", "SCRIPT DI CREAZIONE VINCOLO"},
-                 {KindCounter::Tables, KindCounter::Constraints},
+                 {dunvale::ObjectCounter::Tables, dunvale::ObjectCounter::Constraints},
                  false},
         KindCase{"ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a)\r\n", {}, {}, false},
         KindCase{"create table t (a int)\r\ncreate view v as select 1\r\n", {}, {}, false},
-        KindCase{"CREATE VIEW v AS SELECT 1\r\n", {"SCRIPT DI CREAZIONE VISTA"}, {KindCounter::Views}, false},
+        KindCase{"CREATE VIEW v AS SELECT 1\r\n", {"SCRIPT DI CREAZIONE VISTA"}, {dunvale::ObjectCounter::Views}, false},
         KindCase{"/* CREATE VIEW */ CREATE PROCEDURE p AS SELECT 1\r\n",
                  {"SCRIPT DI CREAZIONE VISTA", "SCRIPT DI CREAZIONE STORED PROCEDURE"},
-                 {KindCounter::Views, KindCounter::StoredProcedures},
+                 {dunvale::ObjectCounter::Views, dunvale::ObjectCounter::StoredProcedures},
                  false},
         KindCase{"CREATE LOGIN TeskUSER WITH PASSWORD = '@PWD@'\r\n",
                  {"SCRIPT DI CREAZIONE UTENTE"},
-                 {KindCounter::Users},
+                 {dunvale::ObjectCounter::Users},
                  false},
         KindCase{"CREATE DATABASE x\r\nCREATE TABLE y\r\nCREATE LOGIN z\r\n",
                  {"SCRIPT DI CREAZIONE DATABASE", "SCRIPT DI CREAZIONE TABELLA", "SCRIPT DI CREAZIONE UTENTE"},
-                 {KindCounter::Tables, KindCounter::Users},
+                 {dunvale::ObjectCounter::Tables, dunvale::ObjectCounter::Users},
                  true},
         KindCase{"CREATE  TABLE t\r\n", {}, {}, false}, KindCase{"", {}, {}, false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });

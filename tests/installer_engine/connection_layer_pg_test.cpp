@@ -148,8 +148,8 @@ TEST_F(ConnectionLayer, ServerVersionReadWithWindowsAuthentication)
 {
     Global::GetSQLVersion(true, serverName(), QString(), QString());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Global::gSqlVersionMajor, 15);
-    EXPECT_TRUE(Global::gSqlVersionString.contains(QStringLiteral("15"))) << Global::gSqlVersionString.toStdString();
+    EXPECT_EQ(Global::moduleState().sqlVersionMajor, 15);
+    EXPECT_TRUE(Global::moduleState().sqlVersionString.contains(QStringLiteral("15"))) << Global::moduleState().sqlVersionString.toStdString();
     EXPECT_EQ(Global::objectScriptName(), QStringLiteral("TeskDATA2008_V20200000.SQL"));
 }
 
@@ -158,21 +158,21 @@ TEST_F(ConnectionLayer, ServerVersionReadWithALogin)
     const Login login = passwordLogin();
     Global::GetSQLVersion(false, serverName(), login.user, login.password);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Global::gSqlVersionMajor, 15);
+    EXPECT_EQ(Global::moduleState().sqlVersionMajor, 15);
 }
 
 TEST_F(ConnectionLayer, FailedVersionReadShowsTheErrorAndKeepsTheOldValues)
 {
-    Global::gSqlVersionMajor = 9;
-    Global::gSqlVersionString = QStringLiteral("versione precedente");
+    Global::moduleState().sqlVersionMajor = 9;
+    Global::moduleState().sqlVersionString = QStringLiteral("versione precedente");
     Global::GetSQLVersion(true, win::computerName() + QStringLiteral("\\NOSUCHINSTANCE"), QString(), QString());
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("GetSQLVersion"));
     EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
     EXPECT_FALSE(boxes.shown[0].prompt.isEmpty());
     EXPECT_FALSE(boxes.shown[0].prompt.startsWith(QStringLiteral("GetSQLVersion")));
-    EXPECT_EQ(Global::gSqlVersionMajor, 9);
-    EXPECT_EQ(Global::gSqlVersionString, QStringLiteral("versione precedente"));
+    EXPECT_EQ(Global::moduleState().sqlVersionMajor, 9);
+    EXPECT_EQ(Global::moduleState().sqlVersionString, QStringLiteral("versione precedente"));
     EXPECT_FALSE(dir.logExists());
 }
 

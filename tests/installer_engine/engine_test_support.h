@@ -2,7 +2,10 @@
 // Shared pieces of the engine's tests: a program directory of its own with
 // its Script folder and log, and a wizard form that records what the script
 // runner writes on it.
-#include "global.h"
+#include "connection_layer.h"
+#include "install_log.h"
+#include "install_steps.h"
+#include "module_state.h"
 #include "support/qt_printers.h"
 
 #include <QCoreApplication>
@@ -82,8 +85,7 @@ class RecordingScriptForm : public dunvale::ScriptForm {
 public:
     RecordingScriptForm()
     {
-        for (Counter c : {Counter::Tables, Counter::Views, Counter::StoredProcedures, Counter::Users,
-                          Counter::Constraints})
+        for (dunvale::ObjectCounter c : dunvale::kObjectCounters)
             counters[c] = QStringLiteral("0");
     }
 
@@ -103,8 +105,8 @@ public:
         if (onCommand)
             onCommand();
     }
-    QString counterCaption(Counter c) const override { return counters.at(c); }
-    void setCounterCaption(Counter c, const QString& caption) override { counters[c] = caption; }
+    QString counterCaption(dunvale::ObjectCounter c) const override { return counters.at(c); }
+    void setCounterCaption(dunvale::ObjectCounter c, const QString& caption) override { counters[c] = caption; }
     void refresh() override
     {
         ++refreshes;
@@ -116,7 +118,7 @@ public:
     double progressMax = -1;
     QString command;
     QStringList commands;
-    std::map<Counter, QString> counters;
+    std::map<dunvale::ObjectCounter, QString> counters;
     int refreshes = 0;
     std::vector<QString> events;
     std::function<void()> onCommand;
@@ -125,10 +127,7 @@ public:
 // Module state as a fresh program starts with it.
 inline void resetModuleState()
 {
-    dunvale::Global::gSqlVersionMajor = 0;
-    dunvale::Global::gSqlVersionString.clear();
-    dunvale::Global::gCreateDbBatch = false;
-    dunvale::Global::gAbort = false;
+    dunvale::Global::moduleState() = dunvale::Global::ModuleState();
 }
 
 }  // namespace enginetest

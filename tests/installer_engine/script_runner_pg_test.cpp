@@ -8,7 +8,7 @@
 
 using namespace dunvale;
 using namespace enginetest;
-using Counter = ScriptForm::Counter;
+using Counter = dunvale::ObjectCounter;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(ScriptRunnerOnServer, FailingCreationBatchStopsTheRunAndANewAttemptStarts
     dir.writeScript(QStringLiteral("CREATEDB.SQL"),
                     "CREATE DATABASE @DB@ WITH NO_SUCH_OPTION = 1\nGO\nCREATE TABLE t_after (x int)\nGO\n");
     EXPECT_FALSE(Global::CreateDataBase(*conn, db, form));
-    EXPECT_TRUE(Global::gAbort);
+    EXPECT_TRUE(Global::moduleState().abort);
 
     ASSERT_EQ(boxes.shown.size(), 1);
     const win::MessageBoxRequest box = boxes.shown[0];
@@ -125,7 +125,7 @@ TEST_F(ScriptRunnerOnServer, FailingCreationBatchStopsTheRunAndANewAttemptStarts
 
     dir.writeScript(QStringLiteral("CREATEDB.SQL"), "CREATE DATABASE @DB@\nGO\n");
     EXPECT_TRUE(Global::CreateDataBase(*conn, db, form));
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
     EXPECT_EQ(form.status, QStringLiteral("Installazione database ") + db.toUpper() + QStringLiteral(" terminata "));
     EXPECT_TRUE(databaseExists());
 }
@@ -163,7 +163,7 @@ TEST_F(ScriptRunnerOnServer, LoginBatchesGetThePasswordWhichTheLogNeverShows)
 TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)
 {
     Global::GetSQLVersion(true, serverName(), QString(), QString());
-    ASSERT_EQ(Global::gSqlVersionMajor, 15);
+    ASSERT_EQ(Global::moduleState().sqlVersionMajor, 15);
     dir.writeScript(QStringLiteral("CREATEDB.SQL"), "CREATE DATABASE @DB@\nGO\n");
     dir.writeScript(QStringLiteral("TeskDATA2008_V20200000.SQL"),
                     "USE [@DB@]\nGO\n"
@@ -180,7 +180,7 @@ TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)
                         .toUtf8());
 
     EXPECT_TRUE(Global::CreateDataBase(*conn, db, form));
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
     EXPECT_TRUE(Global::InstallDbObjects(*conn, db, form));
     EXPECT_EQ(form.status, QStringLiteral("Installazione oggetti database ") + db.toUpper() + QStringLiteral(" terminata "));
     EXPECT_EQ(form.counters[Counter::Tables], QStringLiteral("2"));
@@ -200,8 +200,8 @@ TEST_F(ScriptRunnerOnServer, RetriedBatchFailingAfterACreationBatchTakesTheFatal
     // The last batch of the main pass creates the database, so the flag it
     // leaves makes a failure in the retry pass fatal.
     EXPECT_FALSE(run("CREATE TABLE t_late AS SELECT * FROM t_never\nGO\nCREATE DATABASE @DB@\n"));
-    EXPECT_TRUE(Global::gAbort);
-    EXPECT_TRUE(Global::gCreateDbBatch);
+    EXPECT_TRUE(Global::moduleState().abort);
+    EXPECT_TRUE(Global::moduleState().createDbBatch);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ExecScript"));
     EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("t_never"))) << boxes.shown[0].prompt.toStdString();
@@ -218,7 +218,7 @@ TEST_F(ScriptRunnerOnServer, RetryPassRunsTheSetAsideBatchesInOrderAsStored)
                     + "  CREATE TABLE t_a AS SELECT * FROM t_base  \nGO\n"
                       "\tCREATE TABLE t_b AS SELECT * FROM t_a \nGO\n"
                       "CREATE TABLE t_base (x int)\nGO\n"));
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
     EXPECT_EQ(dir.countInLog(QStringLiteral("*** Errore : ")), 2);
     // The server got the last retried batch untrimmed, line end included.
     const int pid = testsupport::backendPid(*conn);
@@ -232,7 +232,7 @@ TEST_F(ScriptRunnerOnServer, RetryPassRunsTheSetAsideBatchesInOrderAsStored)
 TEST_F(ScriptRunnerOnServer, FailedSwitchOfDatabaseEndsTheRunBeforeAnythingRunsElsewhere)
 {
     EXPECT_FALSE(run("USE [@DB@]\nGO\nCREATE TABLE t_elsewhere (x int)\nGO\n"));
-    EXPECT_TRUE(Global::gAbort);
+    EXPECT_TRUE(Global::moduleState().abort);
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ExecScript"));
     EXPECT_EQ(scalar(*conn, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 't_elsewhere'")),

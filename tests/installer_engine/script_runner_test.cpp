@@ -11,7 +11,7 @@
 using namespace dunvale;
 using enginetest::ProgramDirectory;
 using enginetest::RecordingScriptForm;
-using Counter = ScriptForm::Counter;
+using Counter = dunvale::ObjectCounter;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(ScriptRunnerOffline, CountsShowsLogsAndRetriesEveryBatch)
     EXPECT_EQ(form.counters[Counter::Views], QStringLiteral("0"));
     EXPECT_EQ(form.counters[Counter::StoredProcedures], QStringLiteral("0"));
     EXPECT_EQ(form.counters[Counter::Users], QStringLiteral("1"));
-    EXPECT_FALSE(Global::gCreateDbBatch);
+    EXPECT_FALSE(Global::moduleState().createDbBatch);
     EXPECT_TRUE(boxes.shown.isEmpty());
 
     const QString error = QStringLiteral("\t\t*** Errore : ") + kClosed + QStringLiteral("\n");
@@ -119,17 +119,17 @@ TEST_F(ScriptRunnerOffline, UnreadableScriptRaisesToTheCaller)
     } catch (const automation::RuntimeError& e) {
         EXPECT_EQ(e.number(), automation::errc::FileNotFound);
     }
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
     EXPECT_EQ(form.progressMax, -1);
     EXPECT_FALSE(dir.logExists());
 }
 
 TEST_F(ScriptRunnerOffline, UnreadableScriptAfterACreationBatchTakesTheFatalPath)
 {
-    Global::gCreateDbBatch = true;
+    Global::moduleState().createDbBatch = true;
     const QString path = dir.scriptPath(QStringLiteral("NONE.SQL"));
     EXPECT_FALSE(Global::ExecScript(closed, path, QString(), form));
-    EXPECT_TRUE(Global::gAbort);
+    EXPECT_TRUE(Global::moduleState().abort);
     const QString text = QStringLiteral("Si è verificato un errore durante la creazione del database.\nErrore : "
                                         "File not found: ")
         + path;
@@ -154,7 +154,7 @@ class MissingScript : public ScriptRunnerOffline, public ::testing::WithParamInt
 TEST_P(MissingScript, StepFailsWithItsFailureLineAndKeepsItsStartText)
 {
     const MissingScriptCase& c = GetParam();
-    Global::gSqlVersionMajor = 15;
+    Global::moduleState().sqlVersionMajor = 15;
     dir.writeScript(QStringLiteral("OTHER.SQL"), "SELECT 1\r\n");
     EXPECT_FALSE(c.run(closed, QStringLiteral("TeskData"), form)) << c.step;
     EXPECT_EQ(form.status, QString::fromUtf8(c.startText));
@@ -171,7 +171,7 @@ TEST_P(MissingScript, StepFailsWithItsFailureLineAndKeepsItsStartText)
         EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Installazione database"));
         EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Exclamation);
     }
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,9 +211,9 @@ class ObjectScriptForServer : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ObjectScriptForServer, NamedAfterServerAndInstallerVersion)
 {
-    Global::gSqlVersionMajor = GetParam().serverMajor;
+    Global::moduleState().sqlVersionMajor = GetParam().serverMajor;
     EXPECT_EQ(Global::objectScriptName(), QString::fromUtf8(GetParam().name));
-    Global::gSqlVersionMajor = 0;
+    Global::moduleState().sqlVersionMajor = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectScriptForServer,
@@ -233,10 +233,10 @@ TEST_F(ScriptRunnerOffline, ObjectStepReadsTheScriptNamedForAServerNeverRead)
 
 TEST_F(ScriptRunnerOffline, NewCreationAttemptClearsTheFatalState)
 {
-    Global::gAbort = true;
+    Global::moduleState().abort = true;
     dir.writeScript(QStringLiteral("CREATEDB.SQL"), "");
     EXPECT_TRUE(Global::CreateDataBase(closed, QStringLiteral("TeskDATA"), form));
-    EXPECT_FALSE(Global::gAbort);
+    EXPECT_FALSE(Global::moduleState().abort);
     EXPECT_EQ(form.status, QStringLiteral("Installazione database TESKDATA terminata "));
     EXPECT_EQ(form.events.front(), QStringLiteral("status:Installazione database TESKDATA in corso ....."));
     EXPECT_EQ(form.events[1], QStringLiteral("refresh"));

@@ -120,12 +120,12 @@ inline void writeSmallScripts(const ProgramDirectory& dir)
     const QByteArray objects = "CREATE TABLE t_one (id integer primary key)\r\nGO\r\n"
                                "CREATE TABLE ZR01_SCHEMA (c integer)\r\nGO\r\n"
                                "CREATE VIEW v_one AS SELECT id FROM t_one\r\nGO\r\n";
-    const int16_t held = dunvale::Global::gSqlVersionMajor;
+    const int16_t held = dunvale::Global::moduleState().sqlVersionMajor;
     for (int16_t major : {int16_t(0), int16_t(9), int16_t(10)}) {
-        dunvale::Global::gSqlVersionMajor = major;
+        dunvale::Global::moduleState().sqlVersionMajor = major;
         dir.write(QStringLiteral("Script/") + dunvale::Global::objectScriptName(), objects);
     }
-    dunvale::Global::gSqlVersionMajor = held;
+    dunvale::Global::moduleState().sqlVersionMajor = held;
     dir.write(QStringLiteral("Script/LOGIN.SQL"), "-- CREATE LOGIN: the login exists already\r\nSELECT 1\r\nGO\r\n");
 }
 

@@ -5,7 +5,8 @@
 #include "form_fixture.h"
 
 #include "drop_database.h"
-#include "global.h"
+#include "connection_layer.h"
+#include "module_state.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -262,8 +263,8 @@ TEST_F(WizardTest, Phase1Succeeds)
     EXPECT_TRUE(form->step1Ok());
     EXPECT_EQ(label(QStringLiteral("lblconn"))->text(), QStringLiteral("Test connessione a SQL Sever riuscito."));
     EXPECT_EQ(textColour(QStringLiteral("lblconn")), QColor(0, 192, 0));
-    EXPECT_EQ(label(QStringLiteral("lblSQLServer"))->text(), dunvale::Global::gSqlVersionString);
-    EXPECT_FALSE(dunvale::Global::gSqlVersionString.isEmpty());
+    EXPECT_EQ(label(QStringLiteral("lblSQLServer"))->text(), dunvale::Global::moduleState().sqlVersionString);
+    EXPECT_FALSE(dunvale::Global::moduleState().sqlVersionString.isEmpty());
     EXPECT_TRUE(enabled(QStringLiteral("cmdAvanti")));
     EXPECT_EQ(focused(), child(QStringLiteral("cmdAvanti")));
     EXPECT_EQ(summary(1), QStringLiteral("OK"));

@@ -4,7 +4,9 @@
 // project's PostgreSQL instance.
 #include "support/qt_printers.h"
 
-#include "global.h"
+#include "install_log.h"
+#include "install_steps.h"
+#include "module_state.h"
 
 #include "adodb/connection.h"
 #include "adodb/connection_template.h"

@@ -32,12 +32,12 @@ void writeSwitchingScripts(const ProgramDirectory& dir)
                          "CREATE TABLE ZR02_DEFSCHEMA (c integer primary key)\r\nGO\r\n";
     for (int i = 0; i < 12; ++i)
         objects += "CREATE TABLE t_object" + QByteArray::number(i) + " (c integer)\r\nGO\r\n";
-    const int16_t held = dunvale::Global::gSqlVersionMajor;
+    const int16_t held = dunvale::Global::moduleState().sqlVersionMajor;
     for (int16_t major : {int16_t(0), int16_t(9), int16_t(10)}) {
-        dunvale::Global::gSqlVersionMajor = major;
+        dunvale::Global::moduleState().sqlVersionMajor = major;
         dir.write(QStringLiteral("Script/") + dunvale::Global::objectScriptName(), objects);
     }
-    dunvale::Global::gSqlVersionMajor = held;
+    dunvale::Global::moduleState().sqlVersionMajor = held;
     dir.write(QStringLiteral("Script/LOGIN.SQL"), "GRANT CONNECT ON DATABASE \"@DB@\" TO PUBLIC\r\nGO\r\n"
                                                   "USE [@DB@]\r\nGO\r\nCREATE TABLE t_login (c integer)\r\nGO\r\n");
 }

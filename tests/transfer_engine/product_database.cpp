@@ -1,6 +1,8 @@
 #include "product_database.h"
 
-#include "global.h"
+#include "connection_layer.h"
+#include "install_steps.h"
+#include "module_state.h"
 #include "support/pg_test_env.h"
 
 #include <QCoreApplication>
@@ -18,8 +20,8 @@ public:
     double progressValue() const override { return m_value; }
     void setProgressMax(double) override {}
     void setCommandText(const QString&) override {}
-    QString counterCaption(Counter) const override { return QStringLiteral("0"); }
-    void setCounterCaption(Counter, const QString&) override {}
+    QString counterCaption(dunvale::ObjectCounter) const override { return QStringLiteral("0"); }
+    void setCounterCaption(dunvale::ObjectCounter, const QString&) override {}
     void refresh() override {}
 
 private:

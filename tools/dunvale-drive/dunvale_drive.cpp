@@ -10,7 +10,7 @@
 // first phase that fails. The log stays in Dunvale.log beside the program.
 #include "frm_dunvale.h"
 
-#include "global.h"
+#include "install_log.h"
 #include "widgets/button/command_button.h"
 #include "win/msgbox.h"
 

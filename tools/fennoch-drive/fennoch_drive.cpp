@@ -14,7 +14,10 @@
 // the run as DIR/fennoch-running.png and DIR/fennoch-done.png.
 #include "main_form.h"
 
-#include "global.h"
+#include "connection_layer.h"
+#include "install_steps.h"
+#include "install_log.h"
+#include "module_state.h"
 #include "module1.h"
 #include "transfer_list.h"
 #include "merges.h"
@@ -71,8 +74,8 @@ public:
     double progressValue() const override { return m_value; }
     void setProgressMax(double) override {}
     void setCommandText(const QString&) override {}
-    QString counterCaption(Counter) const override { return QStringLiteral("0"); }
-    void setCounterCaption(Counter, const QString&) override {}
+    QString counterCaption(dunvale::ObjectCounter) const override { return QStringLiteral("0"); }
+    void setCounterCaption(dunvale::ObjectCounter, const QString&) override {}
     void refresh() override {}
 
 private:
