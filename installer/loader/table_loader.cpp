@@ -3,6 +3,7 @@
 #include "install_log.h"
 #include "module_state.h"
 
+#include "automation/resume_next.h"
 #include "automation/vb_strings.h"
 
 #include "adodb/errors.h"
@@ -122,10 +123,7 @@ TableOutcome loadTable(TableLoadForm& form, adodb::Connection* conn, const QStri
 
     if (inTransaction) {
         // On a lost connection the server has rolled back already.
-        try {
-            conn->RollbackTrans();
-        } catch (const RuntimeError&) {
-        }
+        automation::ResumeNext().step([&] { conn->RollbackTrans(); });
     }
     const QString description = describe(failure);
     win::MsgBox(QStringLiteral("Tabella ") + table + QLatin1Char('\n') + description, win::vbOKOnly);
@@ -189,12 +187,8 @@ bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connect
     form.setProgressVisible(false);
     form.setStatusVisible(false);
     // The last table may have left the connection closed (a failed reopen).
-    if (conn && conn->State() == adodb::adStateOpen) {
-        try {
-            conn->Close();
-        } catch (const RuntimeError&) {
-        }
-    }
+    if (conn && conn->State() == adodb::adStateOpen)
+        automation::ResumeNext().step([&] { conn->Close(); });
     form.setBusyPointer(false);
     return listResult;
 }

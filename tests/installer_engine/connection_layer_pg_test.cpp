@@ -3,6 +3,8 @@
 
 #include "support/scripted_message_boxes.h"
 
+#include "win/system.h"
+
 using namespace dunvale;
 using namespace enginetest;
 
@@ -12,7 +14,6 @@ class ConnectionLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
         resetModuleState();
     }
 

@@ -1,85 +1,21 @@
 #pragma once
-// Shared pieces of the engine's tests: a program directory of its own with
-// its Script folder and log, and a wizard form that records what the script
-// runner writes on it.
+// Shared pieces of the engine's tests: the program directory of
+// tests/support and a wizard form that records what the script runner
+// writes on it.
 #include "connection_layer.h"
 #include "install_log.h"
 #include "install_steps.h"
 #include "module_state.h"
+#include "support/program_directory.h"
 #include "support/qt_printers.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
 namespace enginetest {
 
-// The runner yields to the event loop; tests that watch it need one.
-inline QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "installer_engine_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-// A temporary program directory for the lifetime of the object.
-class ProgramDirectory {
-public:
-    ProgramDirectory()
-    {
-        EXPECT_TRUE(m_dir.isValid());
-        dunvale::Global::setProgramDirectory(m_dir.path());
-    }
-    ~ProgramDirectory() { dunvale::Global::setProgramDirectory(QString()); }
-
-    QString path() const { return m_dir.path(); }
-    QString scriptPath(const QString& name) const { return m_dir.filePath(QStringLiteral("Script/") + name); }
-
-    // Writes a script under Script/ as UTF-8 bytes exactly as given.
-    QString writeScript(const QString& name, const QByteArray& bytes) const
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("Script"));
-        QFile f(scriptPath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-        f.write(bytes);
-        return f.fileName();
-    }
-
-    bool logExists() const { return QFile::exists(dunvale::Global::logFilePath()); }
-
-    // The log's text; empty when there is none.
-    QString logText() const
-    {
-        QFile f(dunvale::Global::logFilePath());
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        return QString::fromUtf8(f.readAll());
-    }
-
-    // The log after its three header lines.
-    QString logBody() const
-    {
-        const QString text = logText();
-        qsizetype at = 0;
-        for (int i = 0; i < 3 && at >= 0; ++i) {
-            at = text.indexOf(QLatin1Char('\n'), at);
-            if (at >= 0)
-                ++at;
-        }
-        return at < 0 ? QString() : text.mid(at);
-    }
-
-    int countInLog(const QString& needle) const { return static_cast<int>(logText().count(needle)); }
-
-private:
-    QTemporaryDir m_dir;
-};
+using testsupport::ProgramDirectory;
 
 class RecordingScriptForm : public dunvale::ScriptForm {
 public:

@@ -2,6 +2,7 @@
 // failures swallowed.
 #include "engine_test_support.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -102,7 +103,6 @@ TEST(InstallLog, UnwritableLocationLosesTheEntrySilently)
 
 TEST(ProgramDirectory, DefaultIsTheExecutablesFolder)
 {
-    enginetest::application();
     dunvale::Global::setProgramDirectory(QString());
     EXPECT_EQ(dunvale::Global::programDirectory(), QCoreApplication::applicationDirPath());
 }

@@ -16,7 +16,6 @@ class ScriptRunnerOnServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
         resetModuleState();
         conn = Global::OpenSQLConn(Global::kWindowsAuthTemplate, serverName(), QString(), QString(), QString());
         ASSERT_TRUE(conn) << boxes.prompts().join(QLatin1Char('|')).toStdString();

@@ -21,7 +21,6 @@ class ScriptRunnerOffline : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        enginetest::application();
         enginetest::resetModuleState();
     }
 

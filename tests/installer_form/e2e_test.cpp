@@ -68,8 +68,8 @@ class EndToEndTest : public WindowFixture {
 protected:
     void SetUp() override
     {
-        dir.copyShipped(QStringLiteral("Script"));
-        dir.copyShipped(QStringLiteral("TABSTD"));
+        copyShipped(dir, QStringLiteral("Script"));
+        copyShipped(dir, QStringLiteral("TABSTD"));
         dropDatabase(kDatabase);
         databasesToDrop.append(kDatabase);
         dir.write(QStringLiteral("Dunvale.log"), "a previous run\n");
@@ -203,7 +203,7 @@ TEST_F(EndToEndTest, FourPhasesInstallTheDatabase)
     EXPECT_EQ(header[0], QStringLiteral("LOG INSTALLAZIONE DATABASE MERIDEL PRO"));
     EXPECT_TRUE(header[1].startsWith(QStringLiteral("OPERAZIONE ESEGUITA IL : "))) << header[1].toStdString();
     EXPECT_EQ(header[2], QString());
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     ASSERT_GE(log.size(), 4);
     // Phase 2 first probes the database, which does not exist yet.
     EXPECT_TRUE(log[2].startsWith(QStringLiteral("\tTestDB - error : "))) << log[2].toStdString();

@@ -28,7 +28,7 @@ protected:
     {
         writeSmallScripts(dir);
         writeEmptyDataFiles(dir);
-        database = uniqueName("wizard");
+        database = pg::uniqueDatabaseName("wizard");
         databasesToDrop.append(database);
         openWindow();
     }
@@ -251,7 +251,7 @@ TEST_F(WindowFixture, RefreshKeepsTheTypedServerAndLogsTheOutcome)
     auto* server = child<QComboBox>(QStringLiteral("TxtServer"));
     EXPECT_EQ(server->currentText(), QStringLiteral("somewhere\\ELSE"));
     EXPECT_GE(server->findText(serverName()), 0);
-    EXPECT_EQ(dir.logBody(), QStringList({"\tGetServerList : Operazione riuscita"}));
+    EXPECT_EQ(dir.logLines(), QStringList({"\tGetServerList : Operazione riuscita"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -271,7 +271,7 @@ TEST_F(WizardTest, Phase1Succeeds)
     ASSERT_NE(form->connection(), nullptr);
     EXPECT_EQ(form->connection()->State(), adodb::adStateOpen);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(dir.logBody(),
+    EXPECT_EQ(dir.logLines(),
               QStringList({"\tFASE 1 - CONNESSIONE A SQL SERVER", "\tSTEP 1 TERMINATO CORRETTAMENTE"}));
 }
 
@@ -314,7 +314,7 @@ TEST_P(Phase1FailureTest, FailsAndMarksRowOne)
         EXPECT_EQ(label(QStringLiteral("lblSQLServer"))->text(), QString());
         EXPECT_EQ(form->connection(), nullptr);
     }
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log[2], QStringLiteral("\tFASE 1 - CONNESSIONE A SQL SERVER"));
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 1 TERMINATO CON ANOMALIE"));
@@ -415,7 +415,7 @@ TEST_F(WizardTest, ThroughAllPhasesWithFinishAndBack)
     EXPECT_FALSE(shown(QStringLiteral("cmdFine")));
     click(QStringLiteral("cmdIndietro"));
     click(QStringLiteral("cmdAvanti"));  // phase 2 -> 3 again: phase 3 has succeeded, nothing loads
-    EXPECT_EQ(dir.logBody().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 1);
+    EXPECT_EQ(dir.logLines().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 1);
     click(QStringLiteral("cmdAvanti"));
     EXPECT_EQ(form->step(), 4);
     EXPECT_TRUE(shown(QStringLiteral("cmdFine")));
@@ -472,7 +472,7 @@ TEST_F(WizardTest, Phase3GateAndFailedLoads)
     EXPECT_TRUE(form->step3Ok());
     EXPECT_EQ(summary(3), QStringLiteral("OK"));
     EXPECT_EQ(lv->smallIcon(2), QStringLiteral("OK"));
-    EXPECT_EQ(dir.logBody().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 2);
+    EXPECT_EQ(dir.logLines().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 2);
 }
 
 TEST_F(WizardTest, EnteringPhase3WithoutADatabaseName)
@@ -488,7 +488,7 @@ TEST_F(WizardTest, EnteringPhase3WithoutADatabaseName)
     EXPECT_FALSE(enabled(QStringLiteral("LwTab")));
     EXPECT_EQ(label(QStringLiteral("lblconn"))->text(), QStringLiteral("Database non specificato"));
     EXPECT_EQ(textColour(QStringLiteral("lblconn")), QColor(255, 0, 0));
-    EXPECT_EQ(dir.logBody().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 0);
+    EXPECT_EQ(dir.logLines().count(QStringLiteral("\tFASE 3 - INSTALLAZIONE TABELLE STANDARD")), 0);
 }
 
 TEST_F(WizardTest, EnteringPhase4WithAFailingCheckLeavesTheListAndButtonAsTheyWere)
@@ -677,18 +677,18 @@ TEST_F(WizardTest, Phase2CreatesTheDatabase)
     EXPECT_FALSE(shown(QStringLiteral("cmdLog")));
     EXPECT_EQ(form->connection()->State(), adodb::adStateClosed);
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("\tFASE 2 - INSTALLAZIONE DATABASE")));
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 2 TERMINATO CORRETTAMENTE"));
 
     // Without "Cancella se esistente" the database now exists: nothing runs.
-    const QStringList logBefore = dir.logBody();
+    const QStringList logBefore = dir.logLines();
     runPhase2(false);
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_EQ(boxes.shown.last().prompt, QStringLiteral("Database - ") + database + QStringLiteral(" - esistente."));
     EXPECT_EQ(boxes.shown.last().title, QStringLiteral("Creazione database"));
     EXPECT_EQ(boxes.shown.last().icon, win::MsgIcon::Exclamation);
-    EXPECT_EQ(dir.logBody(), logBefore);
+    EXPECT_EQ(dir.logLines(), logBefore);
     EXPECT_TRUE(form->step2Ok());
     EXPECT_TRUE(enabled(QStringLiteral("cmdAvanti")));  // the window is as it was
     EXPECT_FALSE(shown(QStringLiteral("Barra")));
@@ -725,13 +725,13 @@ TEST_P(Phase2InputTest, StopsBeforeAnythingRuns)
     typeInto(QStringLiteral("TxtServer"), c.server ? QString::fromLatin1(c.server) : serverName());
     click(QStringLiteral("cmdAvanti"));
     typeInto(QStringLiteral("txtDataBase"), c.database ? QString::fromLatin1(c.database) : database);
-    const QStringList logBefore = dir.logBody();
+    const QStringList logBefore = dir.logLines();
     click(QStringLiteral("cmdExec"));
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt, QString::fromLatin1(c.message));
     EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::None);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Dunvale"));
-    EXPECT_EQ(dir.logBody(), logBefore);
+    EXPECT_EQ(dir.logLines(), logBefore);
     EXPECT_FALSE(form->step2Ok());
     EXPECT_EQ(summary(2), QString());
     EXPECT_FALSE(shown(QStringLiteral("Barra")));
@@ -761,7 +761,7 @@ TEST_F(WizardTest, Phase2DatabaseInUseTakesTheFailurePath)
     EXPECT_EQ(summary(2), QStringLiteral("NO"));
     EXPECT_TRUE(shown(QStringLiteral("cmdLog")));
     EXPECT_TRUE(databaseExists(database));
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("\t") + boxes.shown[0].prompt));
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 2 TERMINATO CON ANOMALIE"));
     EXPECT_FALSE(log.contains(QStringLiteral("\tFASE 2 - INSTALLAZIONE DATABASE")));
@@ -784,7 +784,7 @@ TEST_F(WizardTest, Phase2WithOnlyTheLoginScriptFailing)
     EXPECT_FALSE(form->step2Ok());
     EXPECT_TRUE(shown(QStringLiteral("cmdLog")));
     EXPECT_EQ(summary(2), QStringLiteral("NO"));
-    EXPECT_EQ(dir.logBody().last(), QStringLiteral("\tSTEP 2 TERMINATO CON ANOMALIE"));
+    EXPECT_EQ(dir.logLines().last(), QStringLiteral("\tSTEP 2 TERMINATO CON ANOMALIE"));
     EXPECT_EQ(form->connection()->State(), adodb::adStateClosed);
 }
 
@@ -797,7 +797,7 @@ TEST_F(WizardTest, Phase2RefusesANameTheServerCannotHoldBeforeDroppingAnything)
     openTrusted()->Execute(QStringLiteral("CREATE DATABASE ") + quoted(odd));
     passPhase1();
     click(QStringLiteral("cmdAvanti"));
-    const QStringList logBefore = dir.logBody();
+    const QStringList logBefore = dir.logLines();
     typeInto(QStringLiteral("txtDataBase"), odd);
     setDeleteExisting(true);
     click(QStringLiteral("cmdExec"));
@@ -805,7 +805,7 @@ TEST_F(WizardTest, Phase2RefusesANameTheServerCannotHoldBeforeDroppingAnything)
     ASSERT_EQ(boxes.shown.size(), 1);
     EXPECT_EQ(boxes.shown[0].prompt, kBadNameMessage);
     EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::None);
-    EXPECT_EQ(dir.logBody(), logBefore);
+    EXPECT_EQ(dir.logLines(), logBefore);
     EXPECT_FALSE(form->step2Ok());
     EXPECT_FALSE(shown(QStringLiteral("Barra")));
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);

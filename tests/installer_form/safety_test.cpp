@@ -142,7 +142,7 @@ class HostileNameTest : public SafetyTest, public ::testing::WithParamInterface<
 TEST_P(HostileNameTest, InstallsIntoExactlyTheDatabaseNamedOrIsRefused)
 {
     // A neighbour database with a planted row, named like the typed name's start.
-    const QString neighbour = uniqueName("nb");
+    const QString neighbour = pg::uniqueDatabaseName("nb");
     databasesToDrop.append(neighbour);
     openTrusted()->Execute(QStringLiteral("CREATE DATABASE ") + quoted(neighbour));
     openTrusted(neighbour)->Execute(QStringLiteral("CREATE TABLE ZR01_SCHEMA (c integer); INSERT INTO ZR01_SCHEMA VALUES (42)"));
@@ -242,7 +242,7 @@ TEST_F(SafetyTest, LoginWithSemicolonsAndQuotesConnectsAsItself)
 
 TEST_F(SafetyTest, ServerLostDuringPhase2EndsTheRunOnce)
 {
-    const QString name = uniqueName("lost2");
+    const QString name = pg::uniqueDatabaseName("lost2");
     databasesToDrop.append(name);
     passPhase1();
     // Once the object script has begun, the installer's session is ended.
@@ -259,7 +259,7 @@ TEST_F(SafetyTest, ServerLostDuringPhase2EndsTheRunOnce)
     EXPECT_FALSE(form->step2Ok());
     EXPECT_EQ(summary(2), QStringLiteral("NO"));
     EXPECT_EQ(imageKey(QStringLiteral("ImgStep2")), QStringLiteral("NO"));
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     EXPECT_EQ(log.filter(QStringLiteral("Errore : ")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 2 TERMINATO CON ANOMALIE"));
     // The login script did not run anywhere.
@@ -280,7 +280,7 @@ class ServerLostInPhase3 : public SafetyTest, public ::testing::WithParamInterfa
 
 TEST_P(ServerLostInPhase3, OneBoxTablesBeforeIntactTheFailedOneAsItWasTheRestNotAttempted)
 {
-    const QString name = uniqueName("lost3");
+    const QString name = pg::uniqueDatabaseName("lost3");
     databasesToDrop.append(name);
     passPhase1();
     runPhase2(name);
@@ -316,7 +316,7 @@ TEST_P(ServerLostInPhase3, OneBoxTablesBeforeIntactTheFailedOneAsItWasTheRestNot
     QStringList expectedIcons(listIcons().size(), QStringLiteral("NO"));
     expectedIcons[0] = QStringLiteral("OK");
     EXPECT_EQ(listIcons(), expectedIcons);
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("\tInstallazione tabella ZR02_DEFSCHEMA")));
     EXPECT_EQ(log.filter(QStringLiteral("Installazione tabella ")).size(), 2) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("\tSTEP 3 TERMINATO CON ANOMALIE"));
@@ -428,19 +428,19 @@ TEST_F(SafetyTest, FailingLoginBatchLeavesNoClearPasswordInTheServersLog)
     QFile serverLog(testsupport::pg::instanceDir() + QStringLiteral("/log/server.log"));
     ASSERT_TRUE(serverLog.open(QIODevice::ReadOnly));
     const qint64 start = serverLog.size();
-    const QString name = uniqueName("pwlog");
+    const QString name = pg::uniqueDatabaseName("pwlog");
     databasesToDrop.append(name);
 
     passPhase1();
     runPhase2(name);
-    EXPECT_EQ(dir.logBody().filter(QStringLiteral("*** Errore : ")).size(), 2);
+    EXPECT_EQ(dir.logLines().filter(QStringLiteral("*** Errore : ")).size(), 2);
 
     serverLog.seek(start);
     const QString written = QString::fromUtf8(serverLog.readAll());
     // The failing batch was logged twice (main pass and retry), with the verifier.
     EXPECT_GE(written.count(QStringLiteral("PASSWORD 'SCRAM-SHA-256$")), 2) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("58140736"))) << written.toStdString();
-    EXPECT_FALSE(dir.logBody().join(QLatin1Char('\n')).contains(QStringLiteral("58140736")));
+    EXPECT_FALSE(dir.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("58140736")));
 }
 
 }  // namespace

@@ -44,14 +44,14 @@ std::unique_ptr<PGresult, ResultDeleter> run(const QString& sql, const QString& 
     return r;
 }
 
+}  // namespace
+
 QString quoted(const QString& name)
 {
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
-
-}  // namespace
 
 QString instanceDir()
 {
@@ -141,11 +141,29 @@ QString scalar(const QString& sql, const QString& database)
     return rows.isEmpty() ? QString() : rows.front();
 }
 
-ScratchDatabase::ScratchDatabase(const QString& stem, const QString& owner)
+QString uniqueDatabaseName(const QString& stem)
 {
     static int serial = 0;
-    m_name = QStringLiteral("%1_%2_%3").arg(stem.toLower()).arg(getpid()).arg(++serial);
-    pg::exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_name)));
+    return QStringLiteral("%1_%2_%3").arg(stem.toLower()).arg(getpid()).arg(++serial);
+}
+
+void dropDatabase(const QString& name)
+{
+    pg::exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+}
+
+bool databaseExists(const QString& name)
+{
+    QString literal = name;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return scalar(QStringLiteral("select count(*) from pg_database where datname = '%1'").arg(literal)) ==
+           QStringLiteral("1");
+}
+
+ScratchDatabase::ScratchDatabase(const QString& stem, const QString& owner)
+{
+    m_name = uniqueDatabaseName(stem);
+    dropDatabase(m_name);
     QString create = QStringLiteral("CREATE DATABASE %1").arg(quoted(m_name));
     if (!owner.isEmpty())
         create += QStringLiteral(" OWNER %1").arg(quoted(owner));
@@ -155,7 +173,7 @@ ScratchDatabase::ScratchDatabase(const QString& stem, const QString& owner)
 ScratchDatabase::~ScratchDatabase()
 {
     try {
-        pg::exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_name)));
+        dropDatabase(m_name);
     } catch (...) {
         // A database left behind is dropped by the next run of the same name.
     }

@@ -40,6 +40,16 @@ void exec(const QString& sql, const QString& database = QStringLiteral("postgres
 QStringList query(const QString& sql, const QString& database = QStringLiteral("postgres"));
 QString scalar(const QString& sql, const QString& database = QStringLiteral("postgres"));
 
+// A name as a quoted SQL identifier.
+QString quoted(const QString& name);
+
+// A fresh lower-case database name for one test ("stem_PID_N"), unused by
+// any other test run; nothing is created.
+QString uniqueDatabaseName(const QString& stem);
+// Drops a database if it exists, ending the sessions still on it.
+void dropDatabase(const QString& name);
+bool databaseExists(const QString& name);
+
 // A database of its own for one test: a fresh lower-case name, created at
 // once (owned by `owner` when given), dropped (with its sessions) at the end.
 class ScratchDatabase {

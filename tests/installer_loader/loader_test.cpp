@@ -1,6 +1,6 @@
 // The table loader against the project's PostgreSQL: the fixed lists and
 // mapping, one table's load with its errors, and a list's load.
-#include "form_test_support.h"
+#include "support/installer_test_support.h"
 
 #include "table_loader.h"
 #include "table_map.h"
@@ -14,7 +14,7 @@
 
 using namespace dunvale;
 using automation::Variant;
-using formtest::column;
+using installertest::column;
 
 namespace {
 
@@ -163,15 +163,15 @@ class LoaderTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        s_database = formtest::uniqueName("loader");
-        auto admin = formtest::openTrusted();
-        admin->Execute(QStringLiteral("CREATE DATABASE ") + formtest::quoted(s_database));
+        s_database = installertest::pg::uniqueDatabaseName("loader");
+        auto admin = installertest::openTrusted();
+        admin->Execute(QStringLiteral("CREATE DATABASE ") + installertest::quoted(s_database));
     }
-    static void TearDownTestSuite() { formtest::dropDatabase(s_database); }
+    static void TearDownTestSuite() { installertest::dropDatabase(s_database); }
 
     void SetUp() override
     {
-        conn = formtest::openTrusted(s_database);
+        conn = installertest::openTrusted(s_database);
         for (const char* sql : {
                  "DROP TABLE IF EXISTS t_plain, ZR01_SCHEMA, ZR26_PDCPARM",
                  "CREATE TABLE t_plain (id integer primary key, name varchar(40), amount numeric(12,2))",
@@ -186,7 +186,7 @@ public:
 
     void writePlain(const QString& name, const std::vector<adodb::Row>& rows) const
     {
-        formtest::writeDataFile(dataFile(name),
+        installertest::writeDataFile(dataFile(name),
                                 {column("id", adodb::adInteger), column("name", adodb::adVarWChar, 40),
                                  column("amount", adodb::adNumeric)},
                                 rows);
@@ -217,7 +217,7 @@ public:
     }
 
     static inline QString s_database;
-    formtest::ProgramDirectory dir;
+    installertest::ProgramDirectory dir;
     testsupport::ScriptedMessageBoxes boxes;
     RecordingForm form;
     std::unique_ptr<adodb::Connection> conn;
@@ -232,7 +232,7 @@ TEST_F(LoaderTest, CopiesEveryRowByPositionAndLogs)
     ASSERT_TRUE(load(QStringLiteral("T1.XML"), true, QStringLiteral("t_plain")));
     EXPECT_EQ(tableRows(QStringLiteral("select * from t_plain order by id")),
               QStringList({"1|uno|1.5", "2|due|-2.25", "3|NULL|NULL"}));
-    EXPECT_EQ(dir.logBody(), QStringList({"\tInstallazione tabella t_plain", "\tRecord da elaborare : 3",
+    EXPECT_EQ(dir.logLines(), QStringList({"\tInstallazione tabella t_plain", "\tRecord da elaborare : 3",
                                          "\tTabella t_plain installata correttamente"}));
     EXPECT_EQ(form.statusTexts, QStringList({"Installazione tabella t_pl in corso ..."}));
     EXPECT_DOUBLE_EQ(form.max, 3);
@@ -243,7 +243,7 @@ TEST_F(LoaderTest, CopiesEveryRowByPositionAndLogs)
 
 TEST_F(LoaderTest, SkipFirstFieldLeavesTheFirstColumnToTheServer)
 {
-    formtest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
+    installertest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
                             {column("id", adodb::adInteger), column("code", adodb::adVarWChar, 10),
                              column("descr", adodb::adVarWChar, 60)},
                             {{Variant::fromLong(500), Variant("A"), Variant("alfa")},
@@ -258,8 +258,8 @@ TEST_F(LoaderTest, EmptyDataFileCountsAsInstalledAndDeletesNothing)
     writePlain(QStringLiteral("EMPTY.XML"), {});
     conn->Execute(QStringLiteral("insert into t_plain values (9, 'old', 0)"));
     ASSERT_TRUE(load(QStringLiteral("EMPTY.XML"), true, QStringLiteral("t_plain")));
-    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), 1);
-    EXPECT_EQ(dir.logBody(), QStringList({"\tInstallazione tabella t_plain"}));
+    EXPECT_EQ(installertest::count(*conn, QStringLiteral("t_plain")), 1);
+    EXPECT_EQ(dir.logLines(), QStringList({"\tInstallazione tabella t_plain"}));
 }
 
 // Each failure: a message box naming the table and the error, three log
@@ -296,7 +296,7 @@ TEST_P(LoaderFailureTest, ReportsAndLeavesTheTableAsItWas)
     EXPECT_TRUE(description.contains(QString::fromLatin1(c.errorContains), Qt::CaseInsensitive))
         << description.toStdString();
 
-    const QStringList log = dir.logBody();
+    const QStringList log = dir.logLines();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log.first(), QStringLiteral("\tInstallazione tabella ") + table);
     EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + description);
@@ -306,7 +306,7 @@ TEST_P(LoaderFailureTest, ReportsAndLeavesTheTableAsItWas)
         EXPECT_EQ(tableRows(QStringLiteral("select * from t_plain order by id")), before);
     }
     // The connection is usable for the next table.
-    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), tableExists ? before.size() : 2);
+    EXPECT_EQ(installertest::count(*conn, QStringLiteral("t_plain")), tableExists ? before.size() : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "T.XML", false, "t_plain", "duplicate"},
         FailureCase{"MoreFieldsThanTable",
                     [](LoaderTest& t) {
-                        formtest::writeDataFile(
+                        installertest::writeDataFile(
                             t.dataFile(QStringLiteral("WIDE.XML")),
                             {column("id", adodb::adInteger), column("name", adodb::adVarWChar, 40),
                              column("amount", adodb::adNumeric), column("extra", adodb::adVarWChar, 5)},
@@ -365,7 +365,7 @@ TEST_F(LoaderTest, ReopensAClosedConnectionAndFailsWithoutOne)
     conn->Close();
     ASSERT_TRUE(load(QStringLiteral("T.XML"), true, QStringLiteral("t_plain")));
     EXPECT_EQ(conn->State(), adodb::adStateOpen);
-    EXPECT_EQ(formtest::count(*conn, QStringLiteral("t_plain")), 1);
+    EXPECT_EQ(installertest::count(*conn, QStringLiteral("t_plain")), 1);
 
     EXPECT_FALSE(LoadTableFromXml(form, nullptr, dataFile(QStringLiteral("T.XML")), true, QStringLiteral("t_plain"),
                                   false));
@@ -374,10 +374,10 @@ TEST_F(LoaderTest, ReopensAClosedConnectionAndFailsWithoutOne)
 
 TEST_F(LoaderTest, ListLoadsEveryItemMarksEachAndClosesTheConnection)
 {
-    formtest::writeDataFile(dataFile(QStringLiteral("ZR01.XML")),
+    installertest::writeDataFile(dataFile(QStringLiteral("ZR01.XML")),
                             {column("code", adodb::adVarWChar, 10), column("descr", adodb::adVarWChar, 60)},
                             {{Variant("S1"), Variant("uno")}, {Variant("S2"), Variant("due")}});
-    formtest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
+    installertest::writeDataFile(dataFile(QStringLiteral("ZR26.XML")),
                             {column("id", adodb::adInteger), column("code", adodb::adVarWChar, 10),
                              column("descr", adodb::adVarWChar, 60)},
                             {{Variant::fromLong(1), Variant("P"), Variant("parm")}});
@@ -399,10 +399,10 @@ TEST_F(LoaderTest, ListLoadsEveryItemMarksEachAndClosesTheConnection)
     EXPECT_DOUBLE_EQ(form.value, 0);
     EXPECT_EQ(boxes.shown.size(), 1);  // ZR02's missing file
 
-    auto check = formtest::openTrusted(s_database);
-    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
-    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR26_PDCPARM")), 1);
-    const QStringList log = dir.logBody();
+    auto check = installertest::openTrusted(s_database);
+    EXPECT_EQ(installertest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
+    EXPECT_EQ(installertest::count(*check, QStringLiteral("ZR26_PDCPARM")), 1);
+    const QStringList log = dir.logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("\tInstallazione tabella ZR01_SCHEMA")));
     EXPECT_TRUE(log.contains(QStringLiteral("\t*** Tabella ZR02_DEFSCHEMA installata con anomalie. ")));
     EXPECT_TRUE(log.contains(QStringLiteral("\tTabella ZR26_PDCPARM installata correttamente")));
@@ -411,5 +411,5 @@ TEST_F(LoaderTest, ListLoadsEveryItemMarksEachAndClosesTheConnection)
     RecordingList good({"ZR01", "ZR26"});
     EXPECT_TRUE(InstallTableList(form, good, conn.get(), true));
     EXPECT_EQ(good.icons, QStringList({"OK", "OK"}));
-    EXPECT_EQ(formtest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
+    EXPECT_EQ(installertest::count(*check, QStringLiteral("ZR01_SCHEMA")), 2);
 }
