@@ -49,7 +49,6 @@ Variant day(int y, int m, int d)
 
 class TableCopy : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
     void TearDown() override { closeConnections(); }
 
     QString writeAccess(const std::function<void(jet4::Jet4Writer&)>& fill)

@@ -29,7 +29,6 @@ public:
 
 class Module1Test : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
     void TearDown() override
     {
         closeConnections();

@@ -19,7 +19,6 @@ namespace {
 
 class TransferRunTest : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
     void TearDown() override { closeConnections(); }
 };
 

@@ -11,7 +11,6 @@
 
 #include "automation/runtime_error.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -20,16 +19,6 @@
 namespace transfertest {
 
 using automation::Variant;
-
-// The copy yields to the event loop; it needs one.
-inline QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "transfer_engine_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
 
 // A progress tool that keeps every value it was given, and refuses values
 // outside its range with 380, as the toolbar's tool does.
