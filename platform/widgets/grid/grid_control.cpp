@@ -2,7 +2,6 @@
 #include "grid_view.h"
 
 #include "widgets/preview/preview_control.h"
-#include "widgets/preview/print_dialog_service.h"
 #include "widgets/preview/table_renderer.h"
 
 #include "widgets/common/control_errors.h"
@@ -15,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -758,10 +756,8 @@ void GridControl::GridPrintPreview(std::shared_ptr<automation::Object> preview, 
 
 void GridControl::GridPrint(bool showDialog, bool selectedRowsOnly)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (showDialog && !PrintDialogService::current().choosePrinter(printer, this))
-        return;
-    if (renderTable(printTable(selectedRowsOnly), &printer) == 0)
+    // A cancelled dialog prints nothing and is no error.
+    if (gridex::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
         throw RuntimeError(482, QStringLiteral("Printer error"));
 }
 

@@ -1,5 +1,7 @@
 #include "table_renderer.h"
 
+#include "print_dialog_service.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -88,6 +90,14 @@ int renderTable(const PrintTable& table, QPrinter* printer)
     }
     painter.end();
     return pages;
+}
+
+int printTable(const PrintTable& table, bool showDialog, QWidget* dialogParent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (showDialog && !PrintDialogService::current().choosePrinter(printer, dialogParent))
+        return -1;
+    return renderTable(table, &printer);
 }
 
 }  // namespace gridex

@@ -5,10 +5,16 @@
 #include "print_table.h"
 
 class QPrinter;
+class QWidget;
 
 namespace gridex {
 
 // Renders onto an open printer; returns the number of pages.
 int renderTable(const PrintTable& table, QPrinter* printer);
+
+// Prints on the current printer, first letting the user choose it through
+// the print-dialog service when `showDialog`. Returns the number of pages
+// printed, or -1 when the user cancelled the dialog.
+int printTable(const PrintTable& table, bool showDialog, QWidget* dialogParent);
 
 }  // namespace gridex
