@@ -64,6 +64,15 @@ QGroupBox* captionedFrame(QWidget* parent, const QString& name, const QString& t
     return widgets::captionedFrame(parent, name, text, left, top, width, height, tahoma(8.25, true), kNavy, kWhite);
 }
 
+// The centred title across the top of a phase's frame.
+void phaseTitle(QFrame* frame, const QString& name, const QString& text, uint32_t foreColour)
+{
+    auto* title = place(new QLabel(text, frame), name, 0, 0, 6500, 375);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(tahoma(15.75));
+    widgets::setForeColour(title, foreColour);
+}
+
 // Children of a bold-captioned frame keep the window's regular font.
 template <typename W>
 W* regular(W* w)
@@ -134,11 +143,7 @@ void FrmDunvale::buildWindow()
 void FrmDunvale::buildPhase1()
 {
     QFrame* f = FrameStep[0];
-    auto* title = place(new QLabel(QStringLiteral("Fase 1 - Connessione a SQL Server"), f), QStringLiteral("lblFase1"),
-                        0, 0, 6500, 375);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(tahoma(15.75));
-    widgets::setForeColour(title, kNavy);
+    phaseTitle(f, QStringLiteral("lblFase1"), QStringLiteral("Fase 1 - Connessione a SQL Server"), kNavy);
 
     caption(f, QStringLiteral("lblTipoAutenticazione"), QStringLiteral("Tipo Autenticazione"), 120, 720, 1700);
     optAuthType[0] = place(new QRadioButton(f), QStringLiteral("optAuthType(0)"), 1920, 720, 195, 195);
@@ -197,11 +202,7 @@ void FrmDunvale::buildPhase1()
 void FrmDunvale::buildPhase2()
 {
     QFrame* f = FrameStep[1];
-    auto* title = place(new QLabel(QStringLiteral("Fase 2 - Installazione database"), f), QStringLiteral("lblFase2"), 0,
-                        0, 6500, 375);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(tahoma(15.75));
-    widgets::setForeColour(title, kDefaultText);
+    phaseTitle(f, QStringLiteral("lblFase2"), QStringLiteral("Fase 2 - Installazione database"), kDefaultText);
 
     caption(f, QStringLiteral("lblDatabase"), QStringLiteral("Database"), 120, 600, 840);
     txtDataBase = place(new QLineEdit(QStringLiteral("TeskDATA"), f), QStringLiteral("txtDataBase"), 960, 600, 3255,
@@ -263,11 +264,7 @@ void FrmDunvale::buildPhase2()
 void FrmDunvale::buildPhase3()
 {
     QFrame* f = FrameStep[2];
-    auto* title = place(new QLabel(QStringLiteral("Fase 3 - Installazione tabelle standard"), f),
-                        QStringLiteral("lblFase3"), 0, 0, 6500, 375);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(tahoma(15.75));
-    widgets::setForeColour(title, kDefaultText);
+    phaseTitle(f, QStringLiteral("lblFase3"), QStringLiteral("Fase 3 - Installazione tabelle standard"), kDefaultText);
 
     caption(f, QStringLiteral("lblElencoStd"), QStringLiteral("Elenco Tabelle standard"), 120, 480, 3000);
     LwTab = place(new widgets::ListView(f), QStringLiteral("LwTab"), 120, 720, 6255, 3375);
@@ -287,11 +284,7 @@ void FrmDunvale::buildPhase3()
 void FrmDunvale::buildPhase4()
 {
     QFrame* f = FrameStep[3];
-    auto* title = place(new QLabel(QStringLiteral("Fase 4 - Installazione dati demo"), f), QStringLiteral("lblFase4"),
-                        0, 0, 6500, 375);
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(tahoma(15.75));
-    widgets::setForeColour(title, kDefaultText);
+    phaseTitle(f, QStringLiteral("lblFase4"), QStringLiteral("Fase 4 - Installazione dati demo"), kDefaultText);
 
     caption(f, QStringLiteral("lblElencoDemo"), QStringLiteral("Lista tabelle dati demo"), 120, 480, 3000);
     // The result label lies under the list, as a windowless label lies under
