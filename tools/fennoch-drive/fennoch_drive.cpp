@@ -18,6 +18,7 @@
 #include "install_steps.h"
 #include "install_log.h"
 #include "module_state.h"
+#include "silent_script_form.h"
 #include "module1.h"
 #include "transfer_list.h"
 #include "merges.h"
@@ -67,21 +68,6 @@ private:
     QString m_path;
 };
 
-class NullScriptForm final : public dunvale::ScriptForm {
-public:
-    void setStatusText(const QString&) override {}
-    void setProgressValue(double v) override { m_value = v; }
-    double progressValue() const override { return m_value; }
-    void setProgressMax(double) override {}
-    void setCommandText(const QString&) override {}
-    QString counterCaption(dunvale::ObjectCounter) const override { return QStringLiteral("0"); }
-    void setCounterCaption(dunvale::ObjectCounter, const QString&) override {}
-    void refresh() override {}
-
-private:
-    double m_value = 0;
-};
-
 [[noreturn]] void fail(const QString& why)
 {
     std::fprintf(stderr, "fennoch-drive: %s\n", qPrintable(why));
@@ -108,7 +94,7 @@ void installIfMissing(const QString& server, const QString& database)
         return;
     }
     std::printf("database %s: missing, installing it with Dunvale's engine\n", qPrintable(database));
-    NullScriptForm form;
+    dunvale::SilentScriptForm form;
     dunvale::Global::GetSQLVersion(true, server, QString(), QString());
     if (!dunvale::Global::CreateDataBase(*master, database, form) ||
         !dunvale::Global::InstallDbObjects(*master, database, form) ||
