@@ -3,16 +3,11 @@
 #include "adodb/connection.h"
 #include "automation/runtime_error.h"
 #include "support/pg_test_env.h"
+#include "support/qt_printers.h"
 #include "support/raised.h"
 
 #include <gtest/gtest.h>
 #include <QString>
-#include <ostream>
-
-inline std::ostream& operator<<(std::ostream& os, const QString& s)
-{
-    return os << s.toStdString();
-}
 
 namespace sqlservertest {
 

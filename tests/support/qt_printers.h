@@ -1,6 +1,6 @@
 #pragma once
 // Readable QString and QStringList values in test failures (line ends shown
-// as \r and \n).
+// as \r and \n), and QStrings streamed into failure messages as they are.
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -11,6 +11,11 @@ inline QString visibleLineEnds(QString s)
 }
 
 QT_BEGIN_NAMESPACE
+inline std::ostream& operator<<(std::ostream& os, const QString& s)
+{
+    return os << s.toStdString();
+}
+
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << visibleLineEnds(s).toStdString() << '"';
