@@ -1,9 +1,13 @@
-// A static recordset on PostgreSQL reads through a cursor on the caller's
-// own connection: the caller's transactions neither break it nor are
-// broken by it.
+// A static recordset on PostgreSQL reads through a cursor on the
+// connection's reader session, or inside the caller's transaction on the
+// caller's own connection: the caller's transactions and writes neither
+// break it nor are broken by it.
 #include "numbered_rows.h"
 
+#include "adodb/errors.h"
 #include "support/raised.h"
+
+#include <QThread>
 
 using namespace recordsettest;
 using adodb::Recordset;
@@ -18,6 +22,16 @@ protected:
     void exec(const QString& sql) { rows.connection().Execute(sql); }
     long id(Recordset& rs) { return rs.Fields(0).Value().toLong(); }
     QString atSource(const QString& sql) { return rows.database().scalar(sql); }
+    // Sessions other than the caller's that hold a lock on the table.
+    long otherLockHolders()
+    {
+        return rows.connection()
+            .Execute(QStringLiteral("select count(distinct pid) from pg_locks "
+                                    "where relation = 'numbered'::regclass and pid <> pg_backend_pid()"))
+            ->Fields(0)
+            .Value()
+            .toLong();
+    }
 
     NumberedRows rows{Source::Postgres, 250};
 };
@@ -91,14 +105,20 @@ TEST_F(CursorAndTransactions, AQueryFailingOnALaterRowLeavesTheCallersTransactio
     EXPECT_EQ(atSource(QStringLiteral("select count(*) from numbered where id >= 1000")), QStringLiteral("2"));
 }
 
-TEST_F(CursorAndTransactions, AQueryFailingOnALaterRowOutsideATransactionFailsAtTheFirstRead)
+TEST_F(CursorAndTransactions, AQueryFailingOnALaterRowOutsideATransactionFailsThereAndLeavesTheCallerAlone)
 {
+    Recordset other;
+    rows.open(other);
+    ASSERT_EQ(id(other), 1);
     Recordset rs;
     rs.Open(QStringLiteral("select id, 1 / (id - 150) as q from numbered order by id"), &rows.connection(),
             adodb::adOpenStatic, adodb::adLockReadOnly);
-    EXPECT_EQ(testsupport::raised([&] { rs.Eof(); }).sqlState(), QStringLiteral("22012"));
+    EXPECT_EQ(id(rs), 1);  // the rows are read only as far as asked
+    EXPECT_EQ(testsupport::raised([&] { rs.setAbsolutePosition(160); }).sqlState(), QStringLiteral("22012"));
     exec(QStringLiteral("insert into numbered values (1000, 'x')"));
     EXPECT_EQ(atSource(QStringLiteral("select count(*) from numbered where id = 1000")), QStringLiteral("1"));
+    other.setAbsolutePosition(220);  // another recordset on the reader reads on
+    EXPECT_EQ(id(other), 220);
 }
 
 TEST_F(CursorAndTransactions, ClosingTheRecordsetFreesTheCursor)
@@ -107,7 +127,103 @@ TEST_F(CursorAndTransactions, ClosingTheRecordsetFreesTheCursor)
         Recordset rs;
         rows.open(rs);
         rs.MoveLast();
-        EXPECT_EQ(rows.connection().Execute(QStringLiteral("select count(*) from pg_cursors"))->Fields(0).Value().toLong(), 1);
+        EXPECT_EQ(otherLockHolders(), 1);
     }
-    EXPECT_EQ(rows.connection().Execute(QStringLiteral("select count(*) from pg_cursors"))->Fields(0).Value().toLong(), 0);
+    EXPECT_EQ(otherLockHolders(), 0);
+}
+
+TEST_F(CursorAndTransactions, TheCallerWritesWhileAStaticRecordsetIsOpen)
+{
+    rows.connection().setCommandTimeout(5);
+    Recordset rs;
+    rows.open(rs);
+    ASSERT_EQ(id(rs), 1);
+    exec(QStringLiteral("delete from numbered where id = 110"));
+    exec(QStringLiteral("update numbered set name = 'changed' where id = 120"));
+    exec(QStringLiteral("insert into numbered values (1000, 'x')"));
+    rs.setAbsolutePosition(120);
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("r120"));  // as the rows stood at the first read
+    EXPECT_EQ(rs.RecordCount(), 250);
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), 250);  // one deleted, one added
+    rs.setAbsolutePosition(119);
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("changed"));
+    rs.MoveLast();
+    EXPECT_EQ(id(rs), 1000);
+}
+
+TEST_F(CursorAndTransactions, EachRecordsetSeesTheCommitsBeforeItsFirstRead)
+{
+    Recordset first;
+    rows.open(first);
+    ASSERT_EQ(id(first), 1);
+    exec(QStringLiteral("insert into numbered values (1000, 'x')"));
+    Recordset second;
+    rows.open(second);
+    EXPECT_EQ(second.RecordCount(), 251);
+    EXPECT_EQ(first.RecordCount(), 250);
+}
+
+TEST_F(CursorAndTransactions, DdlOnATableBeingReadEndsThroughTheCommandTimeout)
+{
+    rows.connection().setCommandTimeout(1);
+    Recordset rs;
+    rows.open(rs);
+    ASSERT_EQ(id(rs), 1);
+    const auto e = testsupport::raised([&] { exec(QStringLiteral("truncate numbered")); });
+    EXPECT_EQ(e.number(), errc::QueryTimeout);
+    rs.MoveLast();
+    EXPECT_EQ(id(rs), 250);
+    rs.Close();
+    exec(QStringLiteral("truncate numbered"));
+    EXPECT_EQ(atSource(QStringLiteral("select count(*) from numbered")), QStringLiteral("0"));
+}
+
+TEST_F(CursorAndTransactions, ARecordsetOpenWhenTheCallerBeginsKeepsReadingFromTheReader)
+{
+    Recordset before;
+    rows.open(before);
+    ASSERT_EQ(id(before), 1);
+    rows.connection().BeginTrans();
+    exec(QStringLiteral("insert into numbered values (1000, 'x')"));
+    Recordset inside;
+    rows.open(inside);
+    EXPECT_EQ(inside.RecordCount(), 251);  // the transaction's own row
+    inside.MoveLast();
+    EXPECT_EQ(id(inside), 1000);
+    before.MoveLast();
+    EXPECT_EQ(id(before), 250);
+    rows.connection().RollbackTrans();
+    before.MoveFirst();
+    EXPECT_EQ(id(before), 1);
+    EXPECT_EQ(atSource(QStringLiteral("select count(*) from numbered")), QStringLiteral("250"));
+}
+
+TEST_F(CursorAndTransactions, AReaderSessionLostFailsItsRecordsetsButNotTheConnection)
+{
+    Recordset rs;
+    rows.open(rs);
+    ASSERT_EQ(id(rs), 1);
+    exec(QStringLiteral("select pg_terminate_backend(pid) from pg_locks "
+                        "where relation = 'numbered'::regclass and pid <> pg_backend_pid()"));
+    EXPECT_TRUE(adodb::isConnectionLost(testsupport::raised([&] { rs.setAbsolutePosition(200); })));
+    exec(QStringLiteral("insert into numbered values (1000, 'x')"));
+    Recordset again;
+    rows.open(again);
+    EXPECT_EQ(again.RecordCount(), 251);
+}
+
+TEST_F(CursorAndTransactions, ClosingTheConnectionEndsTheReaderSession)
+{
+    Recordset rs;
+    rows.open(rs);
+    ASSERT_EQ(id(rs), 1);
+    const QString others = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                          "and backend_type = 'client backend' and pid <> pg_backend_pid()");
+    ASSERT_EQ(atSource(others), QStringLiteral("2"));
+    rows.connection().Close();
+    EXPECT_EQ(testsupport::raised([&] { rs.setAbsolutePosition(200); }).number(), errc::ObjectClosed);
+    for (int i = 0; i < 50 && atSource(others) != QStringLiteral("0"); ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(atSource(others), QStringLiteral("0"));
 }

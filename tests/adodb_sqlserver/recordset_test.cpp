@@ -215,6 +215,7 @@ TEST_F(Columns, OpenLearnsColumnsWithoutRunningTheQuery)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from p")), QStringLiteral("2"));
     rs.MoveFirst();
     EXPECT_FALSE(rs.Eof());
+    rs.Close();  // the reader's transaction, in which the query ran, ends with its last cursor
     EXPECT_NE(db.scalar(QStringLiteral("select count(*) from runs")), QStringLiteral("0"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <atomic>
+#include <utility>
 
 namespace adodb::sqlserver {
 
@@ -19,8 +20,8 @@ QByteArray nextCursorName()
 
 class CursorPages final : public RowPages {
 public:
-    CursorPages(std::shared_ptr<PgLink> link, QByteArray statement)
-        : m_cursor(std::move(link), std::move(statement))
+    CursorPages(std::shared_ptr<PgLink> link, std::shared_ptr<PgReader> reader, QByteArray statement)
+        : m_cursor(std::move(link), std::move(reader), std::move(statement))
     {
     }
     void read(long first, long count, std::vector<Row>& rows) override { m_cursor.read(first, count, rows); }
@@ -33,7 +34,7 @@ private:
 class CursorStream final : public RowStream {
 public:
     CursorStream(std::shared_ptr<PgLink> link, QByteArray statement, std::vector<ColumnInfo> columns)
-        : m_columns(std::move(columns)), m_cursor(std::move(link), std::move(statement))
+        : m_columns(std::move(columns)), m_cursor(std::move(link), nullptr, std::move(statement))
     {
     }
 
@@ -78,8 +79,9 @@ bool cursorCanRead(const QString& statement)
     return query.match(statement).hasMatch() && !locking.match(statement).hasMatch();
 }
 
-PgCursor::PgCursor(std::shared_ptr<PgLink> link, QByteArray statement)
-    : m_link(std::move(link)), m_statement(std::move(statement)), m_name(nextCursorName())
+PgCursor::PgCursor(std::shared_ptr<PgLink> link, std::shared_ptr<PgReader> reader, QByteArray statement)
+    : m_link(std::move(link)), m_reader(std::move(reader)), m_statement(std::move(statement)),
+      m_name(nextCursorName())
 {
 }
 
@@ -99,33 +101,53 @@ ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
 {
     for (bool retried = false;; retried = true) {
         QByteArray text;
-        if (!m_declared) {
-            // The statement on lines of its own: a comment at its end stays there.
-            text = "DECLARE " + m_name + " SCROLL CURSOR WITH HOLD FOR\n" + m_statement + "\n;";
+        std::shared_ptr<PgLink> on = m_on;
+        if (!on) {
             m_next = 0;
             m_count.reset();
-            if (PQtransactionStatus(m_link->handle()) == PQTRANS_INTRANS) {
-                const ResultPtr through = m_link->runGuarded(QString::fromUtf8(text + "MOVE FORWARD ALL IN " + m_name));
-                m_declared = true;
+            // The statement on lines of its own: a comment at its end stays there.
+            const QByteArray held = "DECLARE " + m_name + " SCROLL CURSOR WITH HOLD FOR\n" + m_statement + "\n;";
+            const PGTransactionStatusType callers = PQtransactionStatus(m_link->handle());
+            if (callers == PQTRANS_INTRANS) {
+                const ResultPtr through = m_link->runGuarded(QString::fromUtf8(held + "MOVE FORWARD ALL IN " + m_name));
+                m_on = on = m_link;
                 m_count = QByteArray(PQcmdTuples(through.get())).toLong();
                 m_next = *m_count;
-                text.clear();
+            } else if (m_reader && callers == PQTRANS_IDLE) {
+                on = m_reader->link();
+                // No HOLD: the reader's transaction keeps the cursor, and the
+                // server runs the query only as far as it is read.
+                text = PgReader::opening(*on) + "DECLARE " + m_name + " SCROLL CURSOR FOR\n" + m_statement + "\n;";
+            } else {
+                on = m_link;
+                text = held;
             }
         }
         text += build();
         try {
-            ResultPtr result = m_link->runGuarded(QString::fromUtf8(text));
-            m_declared = true;
+            ResultPtr result = on->runGuarded(QString::fromUtf8(text));
+            if (!m_on) {
+                m_on = on;
+                if (on != m_link)
+                    m_reader->declared(on);
+            }
             return result;
         } catch (const automation::RuntimeError& e) {
-            // A rollback of the caller's transaction took the cursor away.
-            if (m_declared && !retried && e.sqlState() == QLatin1String("34000")) {
-                m_declared = false;
+            // A rollback took the cursor away.
+            if (m_on && !retried && e.sqlState() == QLatin1String("34000")) {
+                undeclare();
                 continue;
             }
             throw;
         }
     }
+}
+
+void PgCursor::undeclare()
+{
+    const std::shared_ptr<PgLink> on = std::exchange(m_on, nullptr);
+    if (on && on != m_link)
+        m_reader->release(on, m_name);
 }
 
 void PgCursor::read(long first, long count, std::vector<Row>& rows)
@@ -152,9 +174,13 @@ long PgCursor::count()
 
 void PgCursor::close()
 {
-    if (!m_declared)
+    if (!m_on)
         return;
-    m_declared = false;
+    if (m_on != m_link) {
+        undeclare();
+        return;
+    }
+    m_on.reset();
     if (!m_link->isOpen())
         return;
     try {
@@ -164,9 +190,10 @@ void PgCursor::close()
     }
 }
 
-std::unique_ptr<RowPages> cursorPages(std::shared_ptr<PgLink> link, QByteArray statement)
+std::unique_ptr<RowPages> cursorPages(std::shared_ptr<PgLink> link, std::shared_ptr<PgReader> reader,
+                                      QByteArray statement)
 {
-    return std::make_unique<CursorPages>(std::move(link), std::move(statement));
+    return std::make_unique<CursorPages>(std::move(link), std::move(reader), std::move(statement));
 }
 
 std::unique_ptr<RowStream> cursorStream(std::shared_ptr<PgLink> link, QByteArray statement,

@@ -27,7 +27,8 @@ QString useTarget(const QString& batch)
 }
 
 PgSession::PgSession(pgconnect::ConnectRequest request, pgconnect::ConnPtr conn)
-    : m_request(std::move(request)), m_link(std::make_shared<PgLink>(std::move(conn)))
+    : m_request(std::move(request)), m_link(std::make_shared<PgLink>(std::move(conn))),
+      m_reader(std::make_shared<PgReader>(m_request, m_commandTimeout))
 {
 }
 
@@ -73,24 +74,28 @@ void PgSession::useDatabase(const QString& name, const QString& statement)
     m_previous.push_back(m_link);
     m_link = std::make_shared<PgLink>(std::move(conn));
     m_link->setCommandTimeout(m_commandTimeout);
+    std::erase_if(m_previousReaders, [](const std::weak_ptr<PgReader>& r) { return r.expired(); });
+    m_previousReaders.push_back(m_reader);
+    m_reader = std::make_shared<PgReader>(request, m_commandTimeout);
     m_request = request;
 }
 
 OpenedSource PgSession::openSource(const QString& source, CursorTypeEnum, LockTypeEnum lock)
 {
-    return sqlserver::openSource(m_link, source, lock != adLockReadOnly);
+    return sqlserver::openSource(m_link, m_reader, source, lock != adLockReadOnly);
 }
 
 OpenedSource PgSession::openCommand(const QString& statement, const std::vector<Variant>& parameters,
                                     CursorTypeEnum, LockTypeEnum lock)
 {
-    return sqlserver::openSource(m_link, statement, lock != adLockReadOnly, parameters);
+    return sqlserver::openSource(m_link, m_reader, statement, lock != adLockReadOnly, parameters);
 }
 
 void PgSession::setCommandTimeout(int seconds)
 {
     m_commandTimeout = seconds;
     m_link->setCommandTimeout(seconds);
+    m_reader->setCommandTimeout(seconds);
 }
 
 void PgSession::close()
@@ -100,6 +105,11 @@ void PgSession::close()
         if (const auto link = previous.lock())
             link->close();
     m_previous.clear();
+    m_reader->close();
+    for (const std::weak_ptr<PgReader>& previous : m_previousReaders)
+        if (const auto reader = previous.lock())
+            reader->close();
+    m_previousReaders.clear();
 }
 
 PGconn* nativeConnection(Connection& connection)

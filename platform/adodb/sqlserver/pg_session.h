@@ -3,6 +3,7 @@
 // new one on the same server with the same credentials when a batch reads
 // "USE [name]" (PostgreSQL cannot change database within a session).
 #include "pg_link.h"
+#include "pg_reader.h"
 #include "adodb/provider.h"
 #include "pgconnect/libpq_connect.h"
 
@@ -34,8 +35,10 @@ private:
     pgconnect::ConnectRequest m_request;
     std::shared_ptr<PgLink> m_link;
     int m_commandTimeout = 30;
+    std::shared_ptr<PgReader> m_reader;  // logged in when a static recordset first reads
     // Connections left by USE that recordsets still hold; closed with the session.
     std::vector<std::weak_ptr<PgLink>> m_previous;
+    std::vector<std::weak_ptr<PgReader>> m_previousReaders;
 };
 
 // The database a batch of the form "USE [name]", "USE name" or USE "name"

@@ -106,13 +106,14 @@ QString numberedParameters(const QString& statement)
     return out;
 }
 
-OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& source, bool updatable)
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const std::shared_ptr<PgReader>& reader,
+                        const QString& source, bool updatable)
 {
-    return openSource(link, sourceStatement(source), updatable, {});
+    return openSource(link, reader, sourceStatement(source), updatable, {});
 }
 
-OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& written, bool updatable,
-                        const std::vector<Variant>& parameters)
+OpenedSource openSource(const std::shared_ptr<PgLink>& link, const std::shared_ptr<PgReader>& reader,
+                        const QString& written, bool updatable, const std::vector<Variant>& parameters)
 {
     const QString statement = parameters.empty() ? written : numberedParameters(written);
     const QByteArray sql = statement.toUtf8();
@@ -173,7 +174,7 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const QString& writ
     std::vector<ColumnInfo> columns = opened.columns;
     if (count == 0 && cursorCanRead(statement)) {
         opened.rows = [link, sql, columns] { return cursorStream(link, sql, columns); };
-        opened.pages = [link, sql] { return cursorPages(link, sql); };
+        opened.pages = [link, reader, sql] { return cursorPages(link, reader, sql); };
     } else {
         // Statements with bound values (lookups of a row or a few) are read as one result.
         opened.rows = [link, sql, columns, texts, nulls, count]() -> std::unique_ptr<RowStream> {
