@@ -7,6 +7,9 @@
 // it when the last one closes. Its cursors need no WITH HOLD, so the server
 // runs a query only as far as it is read; each DECLARE takes its own
 // snapshot, so a recordset opened later sees the caller's later commits.
+// A statement that fails there runs in a savepoint and leaves the other
+// cursors readable; one cut off by the time-out ends the transaction, and
+// the other cursors are declared again at their next read.
 //
 // The open transaction holds a share lock on every table a live cursor
 // reads: the caller's INSERT, UPDATE and DELETE go on, its DDL on such a
@@ -34,7 +37,7 @@ public:
     // What opens the reader's transaction, to send before a DECLARE on
     // `link`; empty when it is open already.
     static QByteArray opening(PgLink& link);
-    // The cursor `name` now lives on `link`.
+    // A cursor now lives on `link` (as returned by link()).
     void declared(const std::shared_ptr<PgLink>& link);
     // Closes the cursor `name` on `link`; the last one ends the transaction
     // (COMMIT) instead. A cursor already gone, a session lost or closed
