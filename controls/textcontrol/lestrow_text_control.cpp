@@ -7,26 +7,20 @@ namespace lestrow {
 
 using automation::InvokeKind;
 using automation::Variant;
-using automation::oleColourArg;
-using automation::oleColourValue;
 
 namespace {
 
-constexpr uint32_t kWindowBackground = 0x80000005;
 constexpr uint32_t kTooltipBackground = 0x80000018;
 constexpr uint32_t kRed = 0xFF;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x0;
-
-const textcontrol::SharedMemberIds kIds{id::Locked,    id::Control3D, id::Control2D, id::Text,      id::MaxLength,
-                                        id::SelStart,  id::SelLength, id::SelText,   id::BackColor, id::Enabled};
 
 }  // namespace
 
 TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
     : TextControlBase(
           lestrow::typeLibrary(), textControlClassId(), site, parent,
-          [](QWidget* p) { return new widgets::StandardTextBox(p, false, 0); }, kIds)
+          [](QWidget* p) { return new widgets::StandardTextBox(p, false, 0); }, id::Shared)
 {
     auto& b = standardBox();
     b.setLeft(180);
@@ -76,11 +70,7 @@ void TextControl::readProperties(const automation::PropertyBag& bag)
 {
     auto& b = standardBox();
     b.setAlignment(automation::checkedInteger(bag.read(QStringLiteral("Alignment"), Variant::fromLong(0)).toLong()));
-    b.setText(bag.read(QStringLiteral("Text"), Variant("")).toString());
-    b.setBackColor(oleColourArg(bag.read(QStringLiteral("BackColor"), Variant::fromLong(int32_t(kWindowBackground)))));
-    b.setBoxFont(automation::fontArg(bag.read(QStringLiteral("Font"), ambientFontCopy())));
-    b.setEnabled(bag.read(QStringLiteral("Enabled"), Variant::fromBoolean(true)).toBoolean());
-    b.setMaxLength(bag.read(QStringLiteral("MaxLength"), Variant::fromInteger(0)).toLong());
+    readCommonProperties(bag);
     b.setLocked(bag.read(QStringLiteral("Locked"), Variant::fromBoolean(false)).toBoolean());
 }
 
@@ -89,13 +79,7 @@ void TextControl::writeProperties(automation::PropertyBag& bag)
     const auto& b = standardBox();
     bag.write(QStringLiteral("Alignment"), Variant::fromInteger(automation::checkedInteger(b.alignment())),
               Variant::fromLong(0));
-    bag.write(QStringLiteral("Text"), Variant(b.text()), Variant(""));
-    bag.write(QStringLiteral("BackColor"), oleColourValue(b.backColor()), Variant::fromLong(int32_t(kWindowBackground)));
-    bag.write(QStringLiteral("Font"), Variant::fromObject(b.boxFont()), ambientFont());
-    bag.write(QStringLiteral("Enabled"), Variant::fromBoolean(boxEnabled()), Variant::fromBoolean(true));
-    bag.write(QStringLiteral("MaxLength"), Variant::fromLong(b.maxLength()), Variant::fromInteger(0));
-    bag.write(QStringLiteral("MultiLine"), Variant::fromBoolean(b.multiLine()), Variant::fromBoolean(false));
-    bag.write(QStringLiteral("Locked"), Variant::fromBoolean(b.locked()), Variant::fromBoolean(false));
+    writeCommonProperties(bag);
     bag.write(QStringLiteral("ScrollBars"), Variant::fromInteger(automation::checkedInteger(b.scrollBars())),
               Variant::fromInteger(0));
 }

@@ -1,6 +1,6 @@
 #include "lestrow_type_library.h"
 
-#include "text_help.h"
+#include "common_members.h"
 
 namespace lestrow {
 
@@ -27,7 +27,6 @@ TypeLibrary build()
     const QString boolean = QStringLiteral("Boolean");
     const QString integer = QStringLiteral("Integer");
     const QString string = QStringLiteral("String");
-    const QString colour = QStringLiteral("OLE_COLOR");
     const QString alignment = QStringLiteral("AlignmentConstants");
     iface.members = {
         propertyPut(QStringLiteral("Locked"), id::Locked, boolean, byRef(QStringLiteral("vLocked"), boolean)),
@@ -39,28 +38,9 @@ TypeLibrary build()
         propertyPut(QStringLiteral("Alignment"), id::Alignment, alignment, byVal(QStringLiteral("NewAlignment"), alignment)),
         propertyGet(QStringLiteral("Text"), id::Text, string),
         propertyPut(QStringLiteral("Text"), id::Text, string, byVal(QStringLiteral("New_Text"), string)),
-        propertyGet(QStringLiteral("MaxLength"), id::MaxLength, integer),
-        propertyPut(QStringLiteral("MaxLength"), id::MaxLength, integer, byVal(QStringLiteral("New_MaxLength"), integer)),
-        propertyGet(QStringLiteral("SelStart"), id::SelStart, integer),
-        propertyPut(QStringLiteral("SelStart"), id::SelStart, integer, byVal(QStringLiteral("New_SelStart"), integer)),
-        propertyGet(QStringLiteral("SelLength"), id::SelLength, integer),
-        propertyPut(QStringLiteral("SelLength"), id::SelLength, integer, byVal(QStringLiteral("New_SelLength"), integer)),
-        propertyGet(QStringLiteral("SelText"), id::SelText, string),
-        propertyPut(QStringLiteral("SelText"), id::SelText, string, byVal(QStringLiteral("New_SelText"), string)),
-        propertyGet(QStringLiteral("BackColor"), id::BackColor, colour).help(textcontrol::kBackColorHelp),
-        propertyPut(QStringLiteral("BackColor"), id::BackColor, colour, byVal(QStringLiteral("New_BackColor"), colour))
-            .help(textcontrol::kBackColorHelp),
-        propertyGet(QStringLiteral("Font"), id::Font, QStringLiteral("Font")).help(textcontrol::kFontHelp),
-        propertyPutRef(QStringLiteral("Font"), id::Font, QStringLiteral("Font"),
-                       byVal(QStringLiteral("New_Font"), QStringLiteral("Font")))
-            .help(textcontrol::kFontHelp),
-        propertyGet(QStringLiteral("Enabled"), id::Enabled, boolean).help(textcontrol::kEnabledHelp),
-        propertyPut(QStringLiteral("Enabled"), id::Enabled, boolean, byVal(QStringLiteral("New_Enabled"), boolean))
-            .help(textcontrol::kEnabledHelp),
-        propertyGet(QStringLiteral("MultiLine"), id::MultiLine, boolean).help(textcontrol::kMultiLineHelp),
-        propertyPut(QStringLiteral("MultiLine"), id::MultiLine, boolean, byVal(QStringLiteral("New_MultiLine"), boolean))
-            .help(textcontrol::kMultiLineHelp),
     };
+    const auto common = textcontrol::commonMembers(id::Shared);
+    iface.members.insert(iface.members.end(), common.begin(), common.end());
     auto events = InterfaceInfo::make(QStringLiteral("__ctlTextControl"), uuid("{d8a9faf0-6d77-4a2a-8cf0-a8d8e78e40df}"));
     events.members = {method(QStringLiteral("Change"), 1), method(QStringLiteral("DblClick"), 2)};
     t.interfaces = {iface, events};

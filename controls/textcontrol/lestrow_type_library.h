@@ -1,6 +1,7 @@
 #pragma once
 // Lestrow's type library: ctlTextControl over the standard text box.
 #include "automation/type_library.h"
+#include "member_ids.h"
 
 namespace lestrow {
 
@@ -19,6 +20,17 @@ constexpr int32_t BackColor = 0x68030002;
 constexpr int32_t Font = -512;
 constexpr int32_t Enabled = 0x68030001;
 constexpr int32_t MultiLine = 0x68030000;
+constexpr textcontrol::SharedMemberIds Shared{.locked = Locked,
+                                              .control3D = Control3D,
+                                              .control2D = Control2D,
+                                              .text = Text,
+                                              .maxLength = MaxLength,
+                                              .selStart = SelStart,
+                                              .selLength = SelLength,
+                                              .selText = SelText,
+                                              .backColor = BackColor,
+                                              .enabled = Enabled,
+                                              .multiLine = MultiLine};
 }  // namespace id
 
 const automation::TypeLibrary& typeLibrary();

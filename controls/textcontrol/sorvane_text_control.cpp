@@ -8,23 +8,17 @@ namespace sorvane {
 
 using automation::InvokeKind;
 using automation::Variant;
-using automation::oleColourArg;
-using automation::oleColourValue;
 
 namespace {
 
 constexpr uint32_t kFocusBackColor = 0x80FFFF;
-constexpr uint32_t kWindowBackground = 0x80000005;
-
-const textcontrol::SharedMemberIds kIds{id::Locked,    id::Control3D, id::Control2D, id::Text,      id::MaxLength,
-                                        id::SelStart,  id::SelLength, id::SelText,   id::BackColor, id::Enabled};
 
 }  // namespace
 
 TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
     : TextControlBase(
           sorvane::typeLibrary(), textControlClassId(), site, parent,
-          [](QWidget* p) { return new widgets::WindowlessTextBox(p); }, kIds)
+          [](QWidget* p) { return new widgets::WindowlessTextBox(p); }, id::Shared)
 {
     auto& b = windowlessBox();
     b.setLeft(210);
@@ -74,11 +68,7 @@ void TextControl::readProperties(const automation::PropertyBag& bag)
 {
     auto& b = windowlessBox();
     b.setAlignment(bag.read(QStringLiteral("Alignment"), Variant::fromLong(0)).toLong());
-    b.setText(bag.read(QStringLiteral("Text"), Variant("")).toString());
-    b.setBackColor(oleColourArg(bag.read(QStringLiteral("BackColor"), Variant::fromLong(int32_t(kWindowBackground)))));
-    b.setBoxFont(automation::fontArg(bag.read(QStringLiteral("Font"), ambientFontCopy())));
-    b.setEnabled(bag.read(QStringLiteral("Enabled"), Variant::fromBoolean(true)).toBoolean());
-    b.setMaxLength(bag.read(QStringLiteral("MaxLength"), Variant::fromInteger(0)).toLong());
+    readCommonProperties(bag);
     b.setMultiLine(bag.read(QStringLiteral("MultiLine"), Variant::fromBoolean(false)).toBoolean());
     b.setLocked(bag.read(QStringLiteral("Locked"), Variant::fromBoolean(false)).toBoolean());
     b.setScrollBars(bag.read(QStringLiteral("ScrollBars"), Variant::fromLong(0)).toLong());
@@ -89,13 +79,7 @@ void TextControl::writeProperties(automation::PropertyBag& bag)
 {
     const auto& b = windowlessBox();
     bag.write(QStringLiteral("Alignment"), Variant::fromLong(b.alignment()), Variant::fromLong(0));
-    bag.write(QStringLiteral("Text"), Variant(b.text()), Variant(""));
-    bag.write(QStringLiteral("BackColor"), oleColourValue(b.backColor()), Variant::fromLong(int32_t(kWindowBackground)));
-    bag.write(QStringLiteral("Font"), Variant::fromObject(b.boxFont()), ambientFont());
-    bag.write(QStringLiteral("Enabled"), Variant::fromBoolean(boxEnabled()), Variant::fromBoolean(true));
-    bag.write(QStringLiteral("MaxLength"), Variant::fromLong(b.maxLength()), Variant::fromInteger(0));
-    bag.write(QStringLiteral("MultiLine"), Variant::fromBoolean(b.multiLine()), Variant::fromBoolean(false));
-    bag.write(QStringLiteral("Locked"), Variant::fromBoolean(b.locked()), Variant::fromBoolean(false));
+    writeCommonProperties(bag);
     bag.write(QStringLiteral("ScrollBars"), Variant::fromLong(b.scrollBars()), Variant::fromLong(0));
     bag.write(QStringLiteral("SetCaratteri"), Variant::fromLong(m_setCaratteri), Variant::fromLong(0));
 }

@@ -1,6 +1,6 @@
 #include "sorvane_type_library.h"
 
-#include "text_help.h"
+#include "common_members.h"
 
 namespace sorvane {
 
@@ -29,9 +29,7 @@ TypeLibrary build()
         {QStringLiteral("ctlTextControl___v1"), uuid("{d860b874-765a-43aa-9c9e-3820dbbd40d4}"), QStringLiteral("1.1")},
     };
     const QString boolean = QStringLiteral("Boolean");
-    const QString integer = QStringLiteral("Integer");
     const QString string = QStringLiteral("String");
-    const QString colour = QStringLiteral("OLE_COLOR");
     const QString scrollBars = QStringLiteral("ScrollBarConstants");
     const QString alignment = QStringLiteral("AlignmentConstants");
     iface.members = {
@@ -43,33 +41,16 @@ TypeLibrary build()
         method(QStringLiteral("Control2D"), id::Control2D),
         propertyGet(QStringLiteral("Text"), id::Text, string).markBindable(true),
         propertyPut(QStringLiteral("Text"), id::Text, string, byVal(QStringLiteral("New_Text"), string)).markBindable(true),
-        propertyGet(QStringLiteral("MaxLength"), id::MaxLength, integer),
-        propertyPut(QStringLiteral("MaxLength"), id::MaxLength, integer, byVal(QStringLiteral("New_MaxLength"), integer)),
-        propertyGet(QStringLiteral("SelStart"), id::SelStart, integer),
-        propertyPut(QStringLiteral("SelStart"), id::SelStart, integer, byVal(QStringLiteral("New_SelStart"), integer)),
-        propertyGet(QStringLiteral("SelLength"), id::SelLength, integer),
-        propertyPut(QStringLiteral("SelLength"), id::SelLength, integer, byVal(QStringLiteral("New_SelLength"), integer)),
-        propertyGet(QStringLiteral("SelText"), id::SelText, string),
-        propertyPut(QStringLiteral("SelText"), id::SelText, string, byVal(QStringLiteral("New_SelText"), string)),
-        propertyGet(QStringLiteral("BackColor"), id::BackColor, colour).help(textcontrol::kBackColorHelp),
-        propertyPut(QStringLiteral("BackColor"), id::BackColor, colour, byVal(QStringLiteral("New_BackColor"), colour))
-            .help(textcontrol::kBackColorHelp),
-        propertyGet(QStringLiteral("Font"), id::Font, QStringLiteral("Font")).help(textcontrol::kFontHelp),
-        propertyPutRef(QStringLiteral("Font"), id::Font, QStringLiteral("Font"),
-                       byVal(QStringLiteral("New_Font"), QStringLiteral("Font")))
-            .help(textcontrol::kFontHelp),
-        propertyGet(QStringLiteral("Enabled"), id::Enabled, boolean).help(textcontrol::kEnabledHelp),
-        propertyPut(QStringLiteral("Enabled"), id::Enabled, boolean, byVal(QStringLiteral("New_Enabled"), boolean))
-            .help(textcontrol::kEnabledHelp),
-        propertyGet(QStringLiteral("MultiLine"), id::MultiLine, boolean).help(textcontrol::kMultiLineHelp),
-        propertyPut(QStringLiteral("MultiLine"), id::MultiLine, boolean, byVal(QStringLiteral("New_MultiLine"), boolean))
-            .help(textcontrol::kMultiLineHelp),
+    };
+    const auto common = textcontrol::commonMembers(id::Shared);
+    iface.members.insert(iface.members.end(), common.begin(), common.end());
+    iface.members.insert(iface.members.end(), {
         propertyPut(QStringLiteral("Alignment"), id::Alignment, alignment, byVal(QStringLiteral("NewAlignment"), alignment)),
         propertyGet(QStringLiteral("Alignment"), id::Alignment, alignment),
         propertyGet(QStringLiteral("SetCaratteri"), id::SetCaratteri, QStringLiteral("ZRSetCaratteri")),
         propertyPut(QStringLiteral("SetCaratteri"), id::SetCaratteri, QStringLiteral("ZRSetCaratteri"),
                     byVal(QStringLiteral("NewSet"), QStringLiteral("ZRSetCaratteri"))),
-    };
+    });
 
     auto events = InterfaceInfo::make(QStringLiteral("__ctlTextControl"), uuid("{a1b62c4b-84fa-4a5e-b75c-1bf4a2d552eb}"));
     events.aliases = {

@@ -1,6 +1,7 @@
 #pragma once
 // Sorvane's type library: ctlTextControl over the windowless text box.
 #include "automation/type_library.h"
+#include "member_ids.h"
 
 namespace sorvane {
 
@@ -20,6 +21,17 @@ constexpr int32_t Enabled = 0x68030001;
 constexpr int32_t MultiLine = 0x68030000;
 constexpr int32_t Alignment = 0x68030010;
 constexpr int32_t SetCaratteri = 0x68030011;
+constexpr textcontrol::SharedMemberIds Shared{.locked = Locked,
+                                              .control3D = Control3D,
+                                              .control2D = Control2D,
+                                              .text = Text,
+                                              .maxLength = MaxLength,
+                                              .selStart = SelStart,
+                                              .selLength = SelLength,
+                                              .selText = SelText,
+                                              .backColor = BackColor,
+                                              .enabled = Enabled,
+                                              .multiLine = MultiLine};
 }  // namespace id
 
 // ZRSetCaratteri.

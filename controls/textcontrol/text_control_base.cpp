@@ -4,7 +4,6 @@
 
 #include "automation/controls/control_values.h"
 
-
 namespace textcontrol {
 
 using automation::InvokeKind;
@@ -12,6 +11,12 @@ using automation::Variant;
 using automation::fontArg;
 using automation::oleColourArg;
 using automation::oleColourValue;
+
+namespace {
+
+constexpr uint32_t kWindowBackground = 0x80000005;
+
+}  // namespace
 
 TextControlBase::TextControlBase(const automation::TypeLibrary& library, const QUuid& classId,
                                  automation::ControlSite& site, QWidget* parent, const BoxMaker& makeBox,
@@ -60,6 +65,27 @@ Variant TextControlBase::ambientFont() const
 Variant TextControlBase::ambientFontCopy() const
 {
     return Variant::fromObject(site().ambientFont()->clone());
+}
+
+void TextControlBase::readCommonProperties(const automation::PropertyBag& bag)
+{
+    m_box->setText(bag.read(QStringLiteral("Text"), Variant("")).toString());
+    m_box->setBackColor(oleColourArg(bag.read(QStringLiteral("BackColor"), Variant::fromLong(int32_t(kWindowBackground)))));
+    m_box->setBoxFont(fontArg(bag.read(QStringLiteral("Font"), ambientFontCopy())));
+    m_box->setEnabled(bag.read(QStringLiteral("Enabled"), Variant::fromBoolean(true)).toBoolean());
+    m_box->setMaxLength(bag.read(QStringLiteral("MaxLength"), Variant::fromInteger(0)).toLong());
+}
+
+void TextControlBase::writeCommonProperties(automation::PropertyBag& bag) const
+{
+    bag.write(QStringLiteral("Text"), Variant(m_box->text()), Variant(""));
+    bag.write(QStringLiteral("BackColor"), oleColourValue(m_box->backColor()),
+              Variant::fromLong(int32_t(kWindowBackground)));
+    bag.write(QStringLiteral("Font"), Variant::fromObject(m_box->boxFont()), ambientFont());
+    bag.write(QStringLiteral("Enabled"), Variant::fromBoolean(boxEnabled()), Variant::fromBoolean(true));
+    bag.write(QStringLiteral("MaxLength"), Variant::fromLong(m_box->maxLength()), Variant::fromInteger(0));
+    bag.write(QStringLiteral("MultiLine"), Variant::fromBoolean(m_box->multiLine()), Variant::fromBoolean(false));
+    bag.write(QStringLiteral("Locked"), Variant::fromBoolean(m_box->locked()), Variant::fromBoolean(false));
 }
 
 void TextControlBase::resizeControl()

@@ -4,27 +4,13 @@
 // forwarded from the box, and the members that pass straight through to the
 // box. Each library gives its own member identifiers.
 #include "automation/controls/control.h"
+#include "member_ids.h"
 #include "widgets/surface/drawing_surface.h"
 #include "widgets/textbox/text_box.h"
 
 #include <functional>
 
 namespace textcontrol {
-
-// Identifiers of the pass-through members, which each library numbers in
-// its own way.
-struct SharedMemberIds {
-    int32_t locked;
-    int32_t control3D;
-    int32_t control2D;
-    int32_t text;
-    int32_t maxLength;
-    int32_t selStart;
-    int32_t selLength;
-    int32_t selText;
-    int32_t backColor;
-    int32_t enabled;
-};
 
 // The events of both controls' event interfaces.
 constexpr int32_t kChangeEvent = 1;
@@ -50,6 +36,12 @@ protected:
     // host's own object, which the box would then change).
     automation::Variant ambientFontCopy() const;
     automation::Variant ambientFont() const;
+
+    // The stretch of load and save that both libraries keep alike, in their
+    // order: load "Text", "BackColor", "Font", "Enabled", "MaxLength"; save
+    // those, then "MultiLine" and "Locked".
+    void readCommonProperties(const automation::PropertyBag& bag);
+    void writeCommonProperties(automation::PropertyBag& bag) const;
 
     void resizeControl() override;
 

@@ -201,25 +201,17 @@ double WindowlessComboBox::boxHeight() const { return twipsGeometry(this).height
 
 void WindowlessComboBox::setLeft(double twips)
 {
-    QRectF r = twipsGeometry(this);
-    r.moveLeft(twips);
-    setTwipsGeometry(this, r);
+    setTwipsLeft(this, twips);
 }
 
 void WindowlessComboBox::setTop(double twips)
 {
-    QRectF r = twipsGeometry(this);
-    r.moveTop(twips);
-    setTwipsGeometry(this, r);
+    setTwipsTop(this, twips);
 }
 
 void WindowlessComboBox::setBoxWidth(double twips)
 {
-    if (twips < 0)
-        throw controlError(kInvalidPropertyValue);
-    QRectF r = twipsGeometry(this);
-    r.setWidth(twips);
-    setTwipsGeometry(this, r);
+    setTwipsWidth(this, twips);
     m_combo->resize(size());
 }
 

@@ -1,5 +1,6 @@
 #include "twips_geometry.h"
 
+#include "control_errors.h"
 #include "twips.h"
 
 #include <QVariant>
@@ -24,6 +25,38 @@ QRectF twipsGeometry(const QWidget* w)
         return v.toRectF();
     const QRect g = w->geometry();
     return QRectF(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
+}
+
+void setTwipsLeft(QWidget* w, double twips)
+{
+    QRectF r = twipsGeometry(w);
+    r.moveLeft(twips);
+    setTwipsGeometry(w, r);
+}
+
+void setTwipsTop(QWidget* w, double twips)
+{
+    QRectF r = twipsGeometry(w);
+    r.moveTop(twips);
+    setTwipsGeometry(w, r);
+}
+
+void setTwipsWidth(QWidget* w, double twips)
+{
+    if (twips < 0)
+        throw controlError(kInvalidPropertyValue);
+    QRectF r = twipsGeometry(w);
+    r.setWidth(twips);
+    setTwipsGeometry(w, r);
+}
+
+void setTwipsHeight(QWidget* w, double twips)
+{
+    if (twips < 0)
+        throw controlError(kInvalidPropertyValue);
+    QRectF r = twipsGeometry(w);
+    r.setHeight(twips);
+    setTwipsGeometry(w, r);
 }
 
 }  // namespace widgets

@@ -12,4 +12,11 @@ void setTwipsGeometry(QWidget* w, const QRectF& twips);
 // The twips place last set, or the pixel geometry in twips when none was.
 QRectF twipsGeometry(const QWidget* w);
 
+// One side of the twips place set, the rest kept. A negative width or
+// height raises 380 (invalid property value) and changes nothing.
+void setTwipsLeft(QWidget* w, double twips);
+void setTwipsTop(QWidget* w, double twips);
+void setTwipsWidth(QWidget* w, double twips);
+void setTwipsHeight(QWidget* w, double twips);
+
 }  // namespace widgets

@@ -129,34 +129,22 @@ double TextBoxBase::boxHeight() const { return twipsGeometry(this).height(); }
 
 void TextBoxBase::setLeft(double twips)
 {
-    QRectF r = twipsGeometry(this);
-    r.moveLeft(twips);
-    setTwipsGeometry(this, r);
+    setTwipsLeft(this, twips);
 }
 
 void TextBoxBase::setTop(double twips)
 {
-    QRectF r = twipsGeometry(this);
-    r.moveTop(twips);
-    setTwipsGeometry(this, r);
+    setTwipsTop(this, twips);
 }
 
 void TextBoxBase::setBoxWidth(double twips)
 {
-    if (twips < 0)
-        throw invalidValue();
-    QRectF r = twipsGeometry(this);
-    r.setWidth(twips);
-    setTwipsGeometry(this, r);
+    setTwipsWidth(this, twips);
 }
 
 void TextBoxBase::setBoxHeight(double twips)
 {
-    if (twips < 0)
-        throw invalidValue();
-    QRectF r = twipsGeometry(this);
-    r.setHeight(twips);
-    setTwipsGeometry(this, r);
+    setTwipsHeight(this, twips);
 }
 
 void TextBoxBase::setLineMode(bool multiLine, int32_t scrollBars)
@@ -286,12 +274,12 @@ WindowlessTextBox::WindowlessTextBox(QWidget* parent) : TextBoxBase(parent)
 
 void WindowlessTextBox::setMultiLine(bool multiLine)
 {
-    setLineMode(multiLine, scrollBarMode());
+    setLineMode(multiLine, scrollBars());
 }
 
 void WindowlessTextBox::setScrollBars(int32_t scrollBars)
 {
-    setLineMode(multiLineMode(), scrollBars);
+    setLineMode(this->multiLine(), scrollBars);
 }
 
 StandardTextBox::StandardTextBox(QWidget* parent, bool multiLine, int32_t scrollBars) : TextBoxBase(parent)

@@ -53,6 +53,9 @@ public:
 
     bool locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
+    // The line mode; whether it may change is the derived box's own.
+    bool multiLine() const { return m_multiLine; }
+    int32_t scrollBars() const { return m_scrollBars; }
 
     // Place and size in twips; a negative width or height raises 380.
     double left() const;
@@ -75,8 +78,6 @@ protected:
     explicit TextBoxBase(QWidget* parent);
     // Line breaks and scroll bars: single-line boxes take no line break.
     void setLineMode(bool multiLine, int32_t scrollBars);
-    bool multiLineMode() const { return m_multiLine; }
-    int32_t scrollBarMode() const { return m_scrollBars; }
     void setTextColour(uint32_t oleColor);
 
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,9 +109,7 @@ class WindowlessTextBox : public TextBoxBase {
 public:
     explicit WindowlessTextBox(QWidget* parent = nullptr);
 
-    bool multiLine() const { return multiLineMode(); }
     void setMultiLine(bool multiLine);
-    int32_t scrollBars() const { return scrollBarMode(); }
     void setScrollBars(int32_t scrollBars);
 };
 
@@ -122,8 +121,6 @@ class StandardTextBox : public TextBoxBase {
 public:
     explicit StandardTextBox(QWidget* parent = nullptr, bool multiLine = false, int32_t scrollBars = 0);
 
-    bool multiLine() const { return multiLineMode(); }
-    int32_t scrollBars() const { return scrollBarMode(); }
     uint32_t foreColor() const { return m_foreColor; }
     void setForeColor(uint32_t oleColor);
 
