@@ -66,6 +66,14 @@ public:
     virtual void update(const Row& original, Row& values, const std::vector<bool>& changed) = 0;
     // Deletes a fetched row, located as update locates it.
     virtual void remove(const Row& original) = 0;
+    // Stores new rows together, all or none: `stored` says how many of the
+    // first rows took effect. On a failing row every row is undone, the rows
+    // before it are stored again, and its error is raised with `stored` at
+    // its index. Stores without batches (storesBatches false) store row by
+    // row, and a recordset on them stores every row at its Update.
+    virtual bool storesBatches() const { return false; }
+    virtual void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                             size_t& stored);
 };
 
 // A source opened as a recordset: columns known at once, rows fetched only

@@ -9,6 +9,13 @@ namespace adodb {
 
 void Session::setCommandTimeout(int) {}
 
+void RowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned, size_t& stored)
+{
+    stored = 0;
+    for (; stored < rows.size(); ++stored)
+        insert(rows[stored], assigned[stored]);
+}
+
 void Session::beginTransaction()
 {
     throw adoError(automation::errc::NotSupported);

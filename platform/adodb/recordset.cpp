@@ -13,6 +13,12 @@ Recordset::Recordset() = default;
 
 Recordset::~Recordset()
 {
+    try {
+        if (m_open && m_store)
+            UpdateBatch();
+    } catch (const automation::RuntimeError&) {
+        // Nobody is left to tell: the rows before the failing one are stored.
+    }
     for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
         observer->recordsetDestroyed();
 }
@@ -59,6 +65,8 @@ void Recordset::resetCache()
     m_editMode = adEditNone;
     m_edit.clear();
     m_assigned.clear();
+    m_pending.clear();
+    m_pendingAssigned.clear();
 }
 
 void Recordset::Open(const QString& source, Connection* activeConnection, CursorTypeEnum cursorType,
@@ -141,6 +149,7 @@ void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cur
 void Recordset::Close()
 {
     ensureOpen();
+    UpdateBatch();
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_store.reset();
@@ -514,17 +523,13 @@ void Recordset::Update()
     if (!m_store)
         throw adoError(errc::NotSupported);
     // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
-    if (m_editMode == adEditAdd) {
+    if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_batchUpdates && m_store->storesBatches()) {
+        m_pending.push_back(std::move(m_edit));
+        m_pendingAssigned.push_back(std::move(m_assigned));
+    } else if (m_editMode == adEditAdd) {
+        UpdateBatch();
         m_store->insert(m_edit, m_assigned);
-        if (m_cursorType != adOpenForwardOnly && m_cache) {
-            const long at = m_cache->append(std::move(m_edit));
-            moveTo(at);
-            notify([at](RowObserver& o) { o.rowsAdded(at, 1); });
-        } else {
-            // Not kept: a first read finds it at the source.
-            m_added = std::move(m_edit);
-            m_place = Place::Added;
-        }
+        addStored(std::move(m_edit));
     } else if (m_place == Place::Added) {
         m_store->update(m_added, m_edit, m_assigned);
         m_added = std::move(m_edit);
@@ -540,6 +545,48 @@ void Recordset::Update()
     m_edit.clear();
     m_assigned.clear();
     m_editMode = adEditNone;
+}
+
+void Recordset::addStored(Row row)
+{
+    if (m_cursorType != adOpenForwardOnly && m_cache) {
+        const long at = m_cache->append(std::move(row));
+        moveTo(at);
+        notify([at](RowObserver& o) { o.rowsAdded(at, 1); });
+    } else {
+        // Not kept: a first read finds it at the source.
+        m_added = std::move(row);
+        m_place = Place::Added;
+    }
+}
+
+void Recordset::UpdateBatch()
+{
+    ensureOpen();
+    if (m_pending.empty())
+        return;
+    size_t stored = 0;
+    const auto keep = [this, &stored] {
+        for (size_t i = 0; i < stored; ++i)
+            addStored(std::move(m_pending[i]));
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(stored));
+        m_pendingAssigned.erase(m_pendingAssigned.begin(), m_pendingAssigned.begin() + static_cast<long>(stored));
+    };
+    try {
+        m_store->insertBatch(m_pending, m_pendingAssigned, stored);
+    } catch (...) {
+        keep();
+        throw;
+    }
+    keep();
+}
+
+void Recordset::CancelBatch()
+{
+    ensureOpen();
+    CancelUpdate();
+    m_pending.clear();
+    m_pendingAssigned.clear();
 }
 
 void Recordset::CancelUpdate()

@@ -99,6 +99,24 @@ public:
     void AddNew();
     void Update();
     void CancelUpdate();
+
+    // Batch updating (batch-optimistic locking): Update keeps a new row
+    // pending instead of storing it; UpdateBatch stores the pending rows
+    // together, sent at once and committed together. When one of them fails,
+    // none of them is kept at first: the rows before it are stored again and
+    // leave the pending rows, the failing row and those after it stay pending
+    // (PendingRecords says how many), and its error is raised. A lost
+    // connection leaves every row pending. Providers that cannot store rows
+    // together store each at its Update. Pending rows join the recordset's
+    // rows when stored. Close stores them first; destroying the recordset
+    // stores them too, as far as they go.
+    void UpdateBatch();
+    void CancelBatch();
+    long PendingRecords() const { return static_cast<long>(m_pending.size()); }
+    // With batch-optimistic locking: false makes Update store at once (after
+    // the pending rows), as with optimistic locking. True by default.
+    void setBatchUpdates(bool deferred) { m_batchUpdates = deferred; }
+    bool batchUpdates() const { return m_batchUpdates; }
     // Deletes the current row at the source; a pending AddNew is only
     // discarded, a pending edit dropped first.
     void Delete();
@@ -139,6 +157,8 @@ private:
     void ensureOpen() const;
     void ensureScrollable(const char* feature) const;
     void finishEdit();
+    // Adds a stored new row to the recordset's rows and makes it current.
+    void addStored(Row row);
     RowCache& cache();
     bool cacheStarted() const { return m_cache != nullptr; }
     void resetCache();
@@ -170,6 +190,10 @@ private:
     EditModeEnum m_editMode = adEditNone;
     Row m_edit;
     std::vector<bool> m_assigned;
+
+    bool m_batchUpdates = true;
+    std::vector<Row> m_pending;
+    std::vector<std::vector<bool>> m_pendingAssigned;
 
     std::vector<RowObserver*> m_observers;
     adodb::Fields m_fields{this};

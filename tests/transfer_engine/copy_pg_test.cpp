@@ -49,7 +49,11 @@ Variant day(int y, int m, int d)
 
 class TableCopy : public ::testing::Test {
 protected:
-    void TearDown() override { closeConnections(); }
+    void TearDown() override
+    {
+        closeConnections();
+        fennoch::setCopyStores(fennoch::CopyStores::Windowed);
+    }
 
     QString writeAccess(const std::function<void(jet4::Jet4Writer&)>& fill)
     {
@@ -67,6 +71,9 @@ protected:
 
 TEST_F(TableCopy, RowsFollowTheColumnRule)
 {
+    // Row by row, so that the identity values are the server's first ones:
+    // a window that goes back leaves a gap where its rows had been.
+    fennoch::setCopyStores(fennoch::CopyStores::RowByRow);
     pg::ScratchDatabase db(QStringLiteral("copy"));
     db.exec(QString::fromLatin1(kCopyTable));
     const QString mdb = writeAccess([](jet4::Jet4Writer& w) {

@@ -19,6 +19,8 @@ StepOutcome RowErrors::attempt(const std::function<void()>& step)
                 throw;
             if (e.number() == automation::errc::IntegrityViolation)
                 return StepOutcome::Integrity;
+            if (m_beforePrompt)
+                m_beforePrompt();
             const int answer =
                 win::MsgBox(e.description(), win::vbAbortRetryIgnore | win::vbDefaultButton1, m_title);
             if (answer == win::vbRetry)

@@ -20,12 +20,16 @@ public:
 
     StepOutcome attempt(const std::function<void()>& step);
 
+    // Runs before every prompt (the table copy commits its rows there).
+    void setBeforePrompt(std::function<void()> hook) { m_beforePrompt = std::move(hook); }
+
     // True once the user answered Ignore.
     bool ignored() const { return m_ignored; }
 
 private:
     QString m_title;
     bool m_ignored = false;
+    std::function<void()> m_beforePrompt;
 };
 
 }  // namespace fennoch

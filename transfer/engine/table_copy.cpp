@@ -1,6 +1,7 @@
 #include "table_copy.h"
 
 #include "column_rule.h"
+#include "commit_window.h"
 #include "module1.h"
 
 #include "automation/vb_strings.h"
@@ -59,7 +60,19 @@ Recordset& open(const std::unique_ptr<Recordset>& rs)
     return *rs;
 }
 
+CopyStores g_copyStores = CopyStores::Windowed;
+
 }  // namespace
+
+CopyStores copyStores()
+{
+    return g_copyStores;
+}
+
+void setCopyStores(CopyStores stores)
+{
+    g_copyStores = stores;
+}
 
 bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName, int32_t expectedRows,
                    const QString& filter)
@@ -69,11 +82,17 @@ bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName,
     std::unique_ptr<Recordset> source;
     std::unique_ptr<Recordset> destination;
     int32_t tableRows = 0;
+    const bool windowed = g_copyStores == CopyStores::Windowed;
+    CommitWindow window(tableRows, totRecord);
+    if (windowed)
+        errors.setBeforePrompt([&] { window.beforePrompt(destination.get()); });
+    const auto from = [&]() -> Recordset* { return windowed ? window.source(source.get()) : source.get(); };
 
     CopyStep step = CopyStep::SourceStatement;
     while (step != CopyStep::Return) {
         CopyStep next = transition(step).next;
         StepOutcome outcome = StepOutcome::Done;
+        try {
         switch (step) {
         case CopyStep::SourceStatement:
             outcome = errors.attempt([&] {
@@ -90,40 +109,76 @@ bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName,
             outcome = errors.attempt([&] {
                 destination = std::make_unique<Recordset>();
                 destination->Open(QStringLiteral("select * from ") + name, Module1::cnSql.get(), adodb::adOpenStatic,
-                                  adodb::adLockOptimistic, adodb::adOptionUnspecified);
+                                  windowed ? adodb::adLockBatchOptimistic : adodb::adLockOptimistic,
+                                  adodb::adOptionUnspecified);
             });
             break;
         case CopyStep::EndOfRowsTest:
             outcome = errors.attempt([&] {
-                if (open(source).Eof())
+                if ((from() ? *from() : open(source)).Eof())
                     next = CopyStep::FinishTab;
             });
+            if (windowed && outcome == StepOutcome::Done && next == CopyStep::FinishTab)
+                window.commit(destination.get());  // the table ends
+            else if (windowed && outcome != StepOutcome::Abort)
+                window.rowBegins(source.get(), destination.get(), outcome == StepOutcome::Done);
             break;
-        case CopyStep::Add: outcome = errors.attempt([&] { open(destination).AddNew(); }); break;
+        case CopyStep::Add:
+            outcome = errors.attempt([&] {
+                if (windowed && destination)
+                    window.beforeAdd(*destination);
+                open(destination).AddNew();
+            });
+            break;
         case CopyStep::Columns:
-            switch (applyColumnRule(source.get(), destination.get(), errors)) {
+            switch (applyColumnRule(from(), destination.get(), errors)) {
             case RuleOutcome::Completed: break;
             case RuleOutcome::Integrity: outcome = StepOutcome::Integrity; break;
             case RuleOutcome::Abort: outcome = StepOutcome::Abort; break;
             }
             break;
-        case CopyStep::Store: outcome = errors.attempt([&] { open(destination).Update(); }); break;
+        case CopyStep::Store:
+            outcome = errors.attempt([&] {
+                if (windowed && destination && window.alreadyStored()) {
+                    destination->CancelUpdate();  // stored before the window went back
+                    return;
+                }
+                if (windowed && destination)
+                    window.beforeStore(*destination);
+                open(destination).Update();
+            });
+            break;
         case CopyStep::Counters:
             ++tableRows;
             ++totRecord;
             if (tableRows % 200 != 0)
                 next = CopyStep::Events;
+            else if (windowed)
+                window.commit(destination.get());
             break;
         case CopyStep::TabProgress: outcome = errors.attempt([&] { form.barraTab().setValue(tableRows); }); break;
         case CopyStep::TotalProgress: outcome = errors.attempt([&] { form.barraTrasf().setValue(totRecord); }); break;
         case CopyStep::Repaint: outcome = errors.attempt([&] { form.refresh(); }); break;
         case CopyStep::Events: win::doEvents(); break;
-        case CopyStep::Move: outcome = errors.attempt([&] { open(source).MoveNext(); }); break;
+        case CopyStep::Move:
+            if (windowed && !window.moveOn())
+                break;
+            outcome = errors.attempt([&] {
+                open(source).MoveNext();
+                if (windowed)
+                    window.sourceMoved();
+            });
+            break;
         case CopyStep::FinishTab:
             outcome = errors.attempt([&] { form.barraTab().setValue(form.barraTab().max()); });
             break;
         case CopyStep::FinishTotal: outcome = errors.attempt([&] { form.barraTrasf().setValue(totRecord); }); break;
         case CopyStep::Return: break;
+        }
+        } catch (const CommitWindow::Replay&) {
+            // A row of the window was refused: its rows are copied again from the first.
+            step = CopyStep::EndOfRowsTest;
+            continue;
         }
 
         switch (outcome) {

@@ -24,6 +24,13 @@ enum class CopyStep {
     Return,
 };
 
+// How the copy stores its rows: in commit windows (batch updating, one
+// commit for up to 200 rows; the default) or row by row (each Update its own
+// commit). Both count, prompt and store alike.
+enum class CopyStores { Windowed, RowByRow };
+CopyStores copyStores();
+void setCopyStores(CopyStores stores);
+
 // False when the user answered Abort or Ignore to an error; rows dropped as
 // integrity violations leave it True. `totRecord` is the run's row total.
 // An error while cancelling a refused row reaches the caller.

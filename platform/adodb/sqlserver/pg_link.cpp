@@ -143,7 +143,7 @@ std::vector<ResultPtr> PgLink::exchange(Send&& send, const QByteArray& statement
     return receive(c, statement);
 }
 
-std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement)
+std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, bool pipelined)
 {
     using Clock = std::chrono::steady_clock;
     const bool limited = m_timeoutSeconds > 0;
@@ -160,9 +160,15 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement)
         }
         if (!sending && !PQisBusy(c)) {
             PGresult* r = PQgetResult(c);
-            if (!r)
+            if (!r) {
+                if (pipelined)
+                    continue;  // the end of one run's results; more follow up to the sync
                 break;
+            }
+            const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
             results.emplace_back(r);
+            if (synced)
+                break;
             continue;
         }
         int waitMs = -1;
@@ -312,6 +318,68 @@ ResultPtr PgLink::runPrepared(const QByteArray& name, int count, const char* con
                       },
                       sqlForErrors),
                   sqlForErrors);
+}
+
+std::vector<ResultPtr> PgLink::runPipelined(const std::vector<PipelinedRun>& runs, const QByteArray& sqlForErrors,
+                                            size_t& failed)
+{
+    failed = runs.size();
+    if (runs.empty())
+        return {};
+    PGconn* c = handle();
+    const bool guarded = m_inTransaction;
+    std::vector<ResultPtr> all;
+    {
+        NonBlocking nonBlocking(m_conn);
+        if (!PQenterPipelineMode(c))
+            fail(nullptr, sqlForErrors);
+        // Left on every way out, unless the connection was dropped meanwhile.
+        const auto leave = [this, c] {
+            if (m_conn.get() == c)
+                PQexitPipelineMode(c);
+        };
+        struct Leave {
+            const decltype(leave)& f;
+            ~Leave() { f(); }
+        } leaveOnExit{leave};
+        bool sent = !guarded || PQsendQueryParams(c, "SAVEPOINT meridel_window", 0, nullptr, nullptr, nullptr,
+                                                  nullptr, 0);
+        for (size_t i = 0; sent && i < runs.size(); ++i) {
+            const PipelinedRun& r = runs[i];
+            sent = PQsendQueryPrepared(c, r.name.constData(), r.count, r.values, r.lengths, nullptr, 0);
+        }
+        if (sent && guarded)
+            sent = PQsendQueryParams(c, "RELEASE SAVEPOINT meridel_window", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        sent = sent && PQpipelineSync(c);
+        if (!sent) {
+            if (PQstatus(c) == CONNECTION_BAD)
+                lost(pgconnect::libpqMessage(c), sqlForErrors);
+            fail(nullptr, sqlForErrors);
+        }
+        all = receive(c, sqlForErrors, true);
+    }
+    // The results: the savepoint's, one a run, the release's, the sync.
+    const size_t first = guarded ? 1 : 0;
+    std::vector<ResultPtr> results;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const ExecStatusType s = PQresultStatus(all[i].get());
+        if (s == PGRES_PIPELINE_SYNC || s == PGRES_PIPELINE_ABORTED)
+            continue;
+        if (!succeeded(all[i].get())) {
+            failed = i >= first ? std::min(i - first, runs.size() - 1) : 0;
+            RuntimeError error = pgconnect::statementError(all[i].get(), c, QString::fromUtf8(sqlForErrors));
+            if (PQstatus(c) == CONNECTION_BAD || endsSession(error.sqlState()))
+                lost(error.description(), sqlForErrors);
+            if (guarded)
+                runBatch(QStringLiteral("ROLLBACK TO SAVEPOINT meridel_window; RELEASE SAVEPOINT meridel_window"));
+            throw error;
+        }
+        if (i >= first && i < first + runs.size())
+            results.push_back(std::move(all[i]));
+    }
+    if (results.size() != runs.size())
+        fail(nullptr, sqlForErrors);
+    return results;
 }
 
 void PgLink::begin()

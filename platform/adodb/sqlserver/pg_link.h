@@ -60,6 +60,21 @@ public:
     ResultPtr runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
                           const QByteArray& sqlForErrors);
 
+    // One prepared statement run once per parameter set, all sent at once
+    // (pipeline mode) and ended by one sync: outside an explicit transaction
+    // they commit together, inside one they run within a savepoint. Either
+    // every run takes effect or none does. Returns the runs' results in
+    // order; on a failing run raises its error and sets `failed` to its
+    // index (the runs before it had succeeded and were undone).
+    struct PipelinedRun {
+        QByteArray name;
+        int count = 0;
+        const char* const* values = nullptr;
+        const int* lengths = nullptr;
+    };
+    std::vector<ResultPtr> runPipelined(const std::vector<PipelinedRun>& runs, const QByteArray& sqlForErrors,
+                                        size_t& failed);
+
     // An explicit transaction: BEGIN, COMMIT, ROLLBACK. Begin raises 3251
     // inside one; commit and rollback raise 0x8004D00E outside one. Commit of
     // a transaction aborted by an earlier error rolls it back and raises.
@@ -73,7 +88,9 @@ private:
     // time-out. `statement` (UTF-8) becomes text only for an error.
     template <class Send>
     std::vector<ResultPtr> exchange(Send&& send, const QByteArray& statement);
-    std::vector<ResultPtr> receive(PGconn* c, const QByteArray& statement);
+    // Collects results until the server has nothing more (one statement) or
+    // until the pipeline's sync (`pipelined`).
+    std::vector<ResultPtr> receive(PGconn* c, const QByteArray& statement, bool pipelined = false);
     // The single result of a one-statement exchange, raising its error.
     ResultPtr single(std::vector<ResultPtr> results, const QByteArray& statement);
     [[noreturn]] void timedOut(const QByteArray& statement);

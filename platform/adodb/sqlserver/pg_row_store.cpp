@@ -91,30 +91,53 @@ void PgRowStore::checkLocated(const PGresult* result, const Plan& plan) const
             .withStatement(QString::fromUtf8(plan.sql));
 }
 
-ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
+void PgRowStore::bind(Plan& plan, const Row& values, const Row* original)
 {
     const size_t n = plan.params.size();
-    m_texts.resize(n);
-    m_values.resize(n);
-    m_lengths.resize(n);
+    const size_t at = m_texts.size();
+    m_texts.resize(at + n);
+    m_values.resize(at + n);
+    m_lengths.resize(at + n);
+    m_isNull.resize(at + n);
     for (size_t k = 0; k < n; ++k) {
         const Param& p = plan.params[k];
         const Row& row = p.original ? *original : values;
         const size_t col = static_cast<size_t>(p.column);
-        if (valueToText(m_columns[col].type, row[col], m_texts[k])) {
-            m_values[k] = m_texts[k].constData();
-            m_lengths[k] = static_cast<int>(m_texts[k].size());
-        } else {
-            m_values[k] = nullptr;
-            m_lengths[k] = 0;
-        }
+        m_isNull[at + k] = !valueToText(m_columns[col].type, row[col], m_texts[at + k]);
     }
+}
+
+void PgRowStore::point()
+{
+    for (size_t k = 0; k < m_texts.size(); ++k) {
+        m_values[k] = m_isNull[k] ? nullptr : m_texts[k].constData();
+        m_lengths[k] = m_isNull[k] ? 0 : static_cast<int>(m_texts[k].size());
+    }
+}
+
+void PgRowStore::finishBatch(std::vector<Row>& rows, const std::vector<ResultPtr>& results)
+{
+    for (size_t r = 0; r < results.size(); ++r) {
+        normalise(*m_batch[r].plan, rows[r], m_batch[r].first);
+        takeGenerated(*m_batch[r].plan, results[r].get(), rows[r]);
+    }
+}
+
+ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
+{
+    m_texts.clear();
+    m_values.clear();
+    m_lengths.clear();
+    m_isNull.clear();
+    bind(plan, values, original);
+    point();
+    const size_t n = plan.params.size();
     if (plan.name.isEmpty())
         plan.name = m_link->prepared(plan.sql);
     return m_link->runPrepared(plan.name, static_cast<int>(n), m_values.data(), m_lengths.data(), plan.sql);
 }
 
-void PgRowStore::normalise(const Plan& plan, Row& values) const
+void PgRowStore::normalise(const Plan& plan, Row& values, size_t first) const
 {
     for (size_t k = 0; k < plan.params.size(); ++k) {
         const Param& p = plan.params[k];
@@ -122,10 +145,22 @@ void PgRowStore::normalise(const Plan& plan, Row& values) const
             continue;
         const size_t col = static_cast<size_t>(p.column);
         const StoreColumn& c = m_columns[col];
-        if (!m_values[k])
+        if (!m_values[first + k])
             values[col] = Variant::null();
         else if (!storedAsIs(c.type, c.typmod, values[col]))
-            values[col] = valueFromText(c.type, m_values[k], m_lengths[k]);
+            values[col] = valueFromText(c.type, m_values[first + k], m_lengths[first + k]);
+    }
+}
+
+void PgRowStore::takeGenerated(const Plan& plan, const PGresult* result, Row& values) const
+{
+    if (plan.results.empty() || PQntuples(result) != 1)
+        return;
+    for (int k = 0; k < static_cast<int>(plan.results.size()); ++k) {
+        const size_t col = static_cast<size_t>(plan.results[static_cast<size_t>(k)]);
+        values[col] = PQgetisnull(result, 0, k)
+                          ? Variant::null()
+                          : valueFromText(m_columns[col].type, PQgetvalue(result, 0, k), PQgetlength(result, 0, k));
     }
 }
 
@@ -137,15 +172,57 @@ void PgRowStore::insert(Row& values, const std::vector<bool>& assigned)
     Plan& plan = insertPlan(m_key);
     const ResultPtr result = execute(plan, values, nullptr);
     normalise(plan, values);
-    if (!plan.results.empty() && PQntuples(result.get()) == 1) {
-        for (int k = 0; k < static_cast<int>(plan.results.size()); ++k) {
-            const size_t col = static_cast<size_t>(plan.results[static_cast<size_t>(k)]);
-            values[col] = PQgetisnull(result.get(), 0, k)
-                              ? Variant::null()
-                              : valueFromText(m_columns[col].type, PQgetvalue(result.get(), 0, k),
-                                              PQgetlength(result.get(), 0, k));
-        }
+    takeGenerated(plan, result.get(), values);
+}
+
+std::vector<ResultPtr> PgRowStore::sendBatch(size_t count, size_t& failed)
+{
+    std::vector<PgLink::PipelinedRun> runs(count);
+    for (size_t r = 0; r < count; ++r) {
+        const BatchRow& b = m_batch[r];
+        runs[r] = {b.plan->name, static_cast<int>(b.plan->params.size()), m_values.data() + b.first,
+                   m_lengths.data() + b.first};
     }
+    return m_link->runPipelined(runs, count ? m_batch[0].plan->sql : QByteArray(), failed);
+}
+
+void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                             size_t& stored)
+{
+    stored = 0;
+    m_texts.clear();
+    m_values.clear();
+    m_lengths.clear();
+    m_isNull.clear();
+    m_batch.clear();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        m_key.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_key[i] = assigned[r][i] && m_columns[i].writable;
+        Plan& plan = insertPlan(m_key);
+        if (plan.name.isEmpty())
+            plan.name = m_link->prepared(plan.sql);
+        m_batch.push_back({&plan, m_texts.size()});
+        bind(plan, rows[r], nullptr);
+    }
+    point();  // once every text is in place: the buffers grow while binding
+    size_t failed = rows.size();
+    std::vector<ResultPtr> results;
+    try {
+        results = sendBatch(rows.size(), failed);
+    } catch (const RuntimeError&) {
+        if (failed >= rows.size() || !m_link->isOpen())
+            throw;
+        // The rows before the failing one go again, on their own.
+        const std::exception_ptr error = std::current_exception();
+        size_t again = rows.size();
+        results = sendBatch(failed, again);
+        finishBatch(rows, results);
+        stored = failed;
+        std::rethrow_exception(error);
+    }
+    finishBatch(rows, results);
+    stored = rows.size();
 }
 
 void PgRowStore::update(const Row& original, Row& values, const std::vector<bool>& changed)

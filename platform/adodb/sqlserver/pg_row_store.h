@@ -31,6 +31,10 @@ public:
     void insert(Row& values, const std::vector<bool>& assigned) override;
     void update(const Row& original, Row& values, const std::vector<bool>& changed) override;
     void remove(const Row& original) override;
+    // Pipelined: one round trip and one commit for all the rows.
+    bool storesBatches() const override { return true; }
+    void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                     size_t& stored) override;
 
 private:
     struct Param {
@@ -50,8 +54,19 @@ private:
     // Raises 0x80040E38 when `result` touched no row.
     void checkLocated(const PGresult* result, const Plan& plan) const;
     ResultPtr execute(Plan& plan, const Row& values, const Row* original);
+    // The text parameters of `plan` for `values`, appended to the batch buffers.
+    void bind(Plan& plan, const Row& values, const Row* original);
+    // Gives back the generated values of `result` into `values`.
+    void takeGenerated(const Plan& plan, const PGresult* result, Row& values) const;
+    // Sends rows [0, count) of the batch pipelined; `failed` as PgLink's.
+    std::vector<ResultPtr> sendBatch(size_t count, size_t& failed);
     // Keeps the stored values in their column types, as read back they would be.
-    void normalise(const Plan& plan, Row& values) const;
+    // `first`: where the plan's parameters start in the buffers.
+    void normalise(const Plan& plan, Row& values, size_t first = 0) const;
+    // Points the libpq parameter arrays at the bound texts.
+    void point();
+    // Normalises the stored rows of a batch and gives back their generated values.
+    void finishBatch(std::vector<Row>& rows, const std::vector<ResultPtr>& results);
 
     std::shared_ptr<PgLink> m_link;
     QByteArray m_table;
@@ -64,6 +79,13 @@ private:
     std::vector<QByteArray> m_texts;
     std::vector<const char*> m_values;
     std::vector<int> m_lengths;
+    std::vector<char> m_isNull;
+    // The batch being sent: each row's plan and its parameters' place in the buffers.
+    struct BatchRow {
+        Plan* plan;
+        size_t first;
+    };
+    std::vector<BatchRow> m_batch;
 };
 
 }  // namespace adodb::sqlserver

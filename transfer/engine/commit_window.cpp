@@ -1,0 +1,132 @@
+#include "commit_window.h"
+
+#include "automation/runtime_error.h"
+
+#include <algorithm>
+
+namespace fennoch {
+
+using adodb::Recordset;
+using adodb::Row;
+
+namespace {
+
+// The window's rows, read again in order.
+class KeptRows final : public adodb::RowStream {
+public:
+    KeptRows(std::vector<adodb::ColumnInfo> columns, std::vector<Row> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {
+    }
+    const std::vector<adodb::ColumnInfo>& columns() const override { return m_columns; }
+    bool next(Row& row) override
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        row = std::move(m_rows[m_next++]);
+        return true;
+    }
+
+private:
+    std::vector<adodb::ColumnInfo> m_columns;
+    std::vector<Row> m_rows;
+    size_t m_next = 0;
+};
+
+}  // namespace
+
+void CommitWindow::startAt(long row)
+{
+    m_rows.erase(m_rows.begin(), m_rows.begin() + row);
+    m_startRows = m_tableRows;
+    m_startTotal = m_totRecord;
+    m_stored = std::max(0L, m_stored - row);
+    m_storeNow = m_storeNow >= row ? m_storeNow - row : -1;
+}
+
+void CommitWindow::rowBegins(Recordset* table, Recordset* destination, bool found)
+{
+    if (m_rowByRow)
+        return;
+    if (!m_replay) {
+        Row values;
+        try {
+            if (!table || !found)
+                throw automation::RuntimeError(automation::errc::ObjectRequired, QStringLiteral("Object required"));
+            const int count = table->Fields().Count();
+            values.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                values.push_back(table->Fields(i).Value());
+            if (m_columns.empty())
+                m_columns = table->columns();
+        } catch (const automation::RuntimeError&) {
+            // A row that cannot be kept (or was not found as a row) cannot be
+            // copied again: from here on every row is stored at once.
+            commit(destination);
+            m_rowByRow = true;
+            if (destination)
+                destination->setBatchUpdates(false);
+            return;
+        }
+        m_rows.push_back(std::move(values));
+        m_sourceMoved = false;
+    }
+    const bool editLeft = destination && destination->EditMode() != adodb::adEditNone;
+    if ((!destination || destination->PendingRecords() == 0) && !editLeft)
+        startAt(row());
+    m_rowAtOnce = editLeft || row() == m_storeNow;
+}
+
+void CommitWindow::beforeAdd(Recordset& destination) const
+{
+    destination.setBatchUpdates(!m_rowByRow && !m_rowAtOnce);
+}
+
+void CommitWindow::beforeStore(const Recordset& destination)
+{
+    if (destination.PendingRecords() == 0)
+        m_firstPending = row();
+}
+
+bool CommitWindow::moveOn()
+{
+    if (!m_replay)
+        return true;
+    m_replay->MoveNext();
+    if (--m_replayLeft > 0)
+        return false;
+    m_replay.reset();
+    return !m_sourceMoved;
+}
+
+void CommitWindow::commit(Recordset* destination)
+{
+    if (!destination || destination->PendingRecords() == 0)
+        return;
+    const long pending = destination->PendingRecords();
+    try {
+        destination->UpdateBatch();
+        return;
+    } catch (const automation::RuntimeError&) {
+    }
+    const long refused = m_firstPending + (pending - destination->PendingRecords());
+    destination->CancelBatch();
+    m_stored = refused;
+    m_storeNow = refused;
+    m_tableRows = m_startRows;
+    m_totRecord = m_startTotal;
+    m_replayLeft = static_cast<long>(m_rows.size());
+    m_replay = std::make_unique<Recordset>();
+    m_replay->openStream(std::make_unique<KeptRows>(m_columns, m_rows), adodb::adOpenForwardOnly);
+    throw Replay{};
+}
+
+void CommitWindow::beforePrompt(Recordset* destination)
+{
+    commit(destination);
+    m_rowAtOnce = true;
+    if (destination)
+        destination->setBatchUpdates(false);
+}
+
+}  // namespace fennoch
