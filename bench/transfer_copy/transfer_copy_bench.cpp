@@ -1,16 +1,17 @@
 // transfer_copy_bench [ROWS] [SMALL_ROWS] [ROUNDS]: writes an Access table
 // of ROWS rows (default 200,000) with the Jet 4 writer and copies it into
-// the project's PostgreSQL instance through Fennoch's TransferTable (row by
-// row through the column transfer rule, each row committing on its own), and
-// in the same run the same rows through (a) a bare libpq prepared INSERT per
+// the project's PostgreSQL instance through Fennoch's TransferTable, in
+// commit windows (rows sent pipelined, one commit for up to 200 rows) and row
+// by row (each row committing on its own), and in the same run the same rows through (a) a bare libpq prepared INSERT per
 // row on the same connection (values read from the Access file beforehand,
 // as text) and (b) mdb-export piped into one COPY FROM STDIN. TransferTable
 // and the INSERT alternate for ROUNDS rounds (default 2, each going first in
-// every other round) and the best round of each counts, so that drift of a
+// every other round), the windowed copy runs in every round too, and the best
+// round of each counts, so that drift of a
 // shared machine falls on both. BENCH_ASYNC_COMMIT=1 turns synchronous_commit
 // off on the connection (the work of client, protocol and server instead of
 // the disk's flush). Prints rows/s and the ratios, and the peak resident
-// memory of TransferTable on a table of SMALL_ROWS rows (default 20,000) and
+// memory of the windowed TransferTable on a table of SMALL_ROWS rows (default 20,000) and
 // on the big one.
 //
 // Runs against the project's PostgreSQL instance: PGSERVICEFILE names the
@@ -122,8 +123,9 @@ struct Timing {
     long growthKb;  // that peak less the memory before the copy
 };
 
-Timing transferTable(const QString& table, int rows)
+Timing transferTable(const QString& table, int rows, fennoch::CopyStores stores)
 {
+    fennoch::setCopyStores(stores);
     Form form;
     int32_t tot = 0;
     form.total.setMax(rows);
@@ -180,7 +182,7 @@ int main(int argc, char* argv[])
     // Memory: the small table first, then the big one.
     QString access = fennoch::Module1::kAccessTemplate;
     fennoch::Module1::OpenAccessConnection(access, smallMdb, false, message);
-    const Timing small = transferTable(QStringLiteral("T_SMALL"), smallRows);
+    const Timing small = transferTable(QStringLiteral("T_SMALL"), smallRows, fennoch::CopyStores::Windowed);
     access = fennoch::Module1::kAccessTemplate;
     fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
 
@@ -223,12 +225,19 @@ int main(int argc, char* argv[])
     };
 
     Timing big{1e300, 0, 0};
+    Timing windowed{1e300, 0, 0};
     double bare = 1e300;
     for (int round = 0; round < rounds; ++round) {
+        exec(c, "TRUNCATE t_big");
+        const Timing w = transferTable(QStringLiteral("T_BIG"), rows, fennoch::CopyStores::Windowed);
+        std::printf("round %d: TransferTable in windows %.1f s\n", round + 1, w.seconds);
+        windowed.seconds = std::min(windowed.seconds, w.seconds);
+        windowed.peakKb = std::max(windowed.peakKb, w.peakKb);
+        windowed.growthKb = std::max(windowed.growthKb, w.growthKb);
         for (int k = 0; k < 2; ++k) {
             if ((k == 0) == (round % 2 == 0)) {
                 exec(c, "TRUNCATE t_big");
-                const Timing t = transferTable(QStringLiteral("T_BIG"), rows);
+                const Timing t = transferTable(QStringLiteral("T_BIG"), rows, fennoch::CopyStores::RowByRow);
                 std::printf("round %d: TransferTable %.1f s\n", round + 1, t.seconds);
                 if (t.seconds < big.seconds)
                     big.seconds = t.seconds;
@@ -267,14 +276,16 @@ int main(int argc, char* argv[])
                 PQgetvalue(counted.get(), 0, 1), PQgetvalue(counted.get(), 0, 2));
 
     std::printf("\n| writer (%d rows, best round) | rows/s | time |\n|---|---:|---:|\n", rows);
-    std::printf("| TransferTable (Access -> rule -> AddNew/Update) | %.0f | %.1f s |\n", rows / big.seconds, big.seconds);
+    std::printf("| TransferTable in commit windows | %.0f | %.1f s |\n", rows / windowed.seconds, windowed.seconds);
+    std::printf("| TransferTable row by row (a commit a row) | %.0f | %.1f s |\n", rows / big.seconds, big.seconds);
     std::printf("| bare prepared INSERT, same connection | %.0f | %.1f s |\n", rows / bare, bare);
     std::printf("| mdb-export | COPY FROM STDIN | %.0f | %.1f s |\n", rows / copy, copy);
-    std::printf("\nratio TransferTable / prepared INSERT: %.3f (goal >= 0.85)\n", bare / big.seconds);
-    std::printf("ratio TransferTable / mdb-export+COPY: %.3f\n", copy / big.seconds);
-    std::printf("\nmemory of TransferTable (peak RSS, and its growth over the RSS before the copy):\n"
+    std::printf("\nratio windowed / row by row: %.2f (goal >= 5)\n", big.seconds / windowed.seconds);
+    std::printf("ratio row by row / prepared INSERT: %.3f (goal >= 0.85)\n", bare / big.seconds);
+    std::printf("ratio windowed / mdb-export+COPY: %.3f\n", copy / windowed.seconds);
+    std::printf("\nmemory of the windowed TransferTable (peak RSS, and its growth over the RSS before the copy):\n"
                 "  %d rows: %ld KB (+%ld KB)\n  %d rows: %ld KB (+%ld KB; the process also holds the INSERT's rows)\n",
-                smallRows, small.peakKb, small.growthKb, rows, big.peakKb, big.growthKb);
+                smallRows, small.peakKb, small.growthKb, rows, windowed.peakKb, windowed.growthKb);
 
     fennoch::Module1::cnSql.reset();
     fennoch::Module1::cnAccess.reset();
