@@ -47,20 +47,36 @@ QString describe(const std::exception_ptr& failure)
     }
 }
 
+// Rows go to the server a batch at a time: the table's load is one
+// transaction that fails whole, so a row refused at its batch's send fails
+// the table exactly as it would at its own Update, without one round trip
+// per row.
+constexpr long kRowsPerBatch = 200;
+
 void copyRows(TableLoadForm& form, adodb::Recordset& source, adodb::Recordset& dest, bool skipFirstField)
 {
     const int first = skipFirstField ? 1 : 0;
-    while (!source.Eof()) {
-        dest.AddNew();
-        adodb::Fields& from = source.Fields();
-        adodb::Fields& to = dest.Fields();
-        const int count = from.Count();
-        for (int i = first; i < count; ++i)
-            to.Item(i).setValue(from.Item(i).Value());
-        dest.Update();
-        form.setProgressValue(form.progressValue() + 1);
-        win::doEvents();
-        source.MoveNext();
+    try {
+        while (!source.Eof()) {
+            dest.AddNew();
+            adodb::Fields& from = source.Fields();
+            adodb::Fields& to = dest.Fields();
+            const int count = from.Count();
+            for (int i = first; i < count; ++i)
+                to.Item(i).setValue(from.Item(i).Value());
+            dest.Update();
+            if (dest.PendingRecords() >= kRowsPerBatch)
+                dest.UpdateBatch();
+            form.setProgressValue(form.progressValue() + 1);
+            win::doEvents();
+            source.MoveNext();
+        }
+        dest.UpdateBatch();
+    } catch (...) {
+        // The table's transaction is rolled back: the rows still pending are
+        // not to be sent on the way out.
+        automation::ResumeNext().step([&] { dest.CancelBatch(); });
+        throw;
     }
 }
 
@@ -108,7 +124,7 @@ TableOutcome loadTable(TableLoadForm& form, adodb::Connection* conn, const QStri
 
         adodb::Recordset dest;
         dest.Open(QStringLiteral("Select * from ") + automation::vbTrim(table), conn, adodb::adOpenStatic,
-                  adodb::adLockOptimistic);
+                  adodb::adLockBatchOptimistic);
         copyRows(form, source, dest, skipFirstField);
         dest.Close();
         source.Close();
