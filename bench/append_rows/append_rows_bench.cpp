@@ -24,6 +24,8 @@
 
 using automation::Variant;
 
+using benchsupport::resetPeak;
+
 namespace {
 
 const QString kDatabase = QStringLiteral("meridel_append_bench");
@@ -49,13 +51,6 @@ void exec(PGconn* c, const char* sql)
 {
     Result r(PQexec(c, sql));
     check(c, r.get(), sql);
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // One product as a program would hold it before writing it.

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using benchsupport::resetPeak;
+
 namespace {
 
 const QString kDatabase = QStringLiteral("meridel_grid_bench");
@@ -33,13 +35,6 @@ QString connectionString(const QString& database)
 {
     return QStringLiteral("Provider=SQLNCLI;Server=%1\\SQLEXPRESS;Database=%2; Trusted_Connection=yes;")
         .arg(win::computerName(), database);
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 // One bind in this process; prints "ms peakKB fetchedRows".

@@ -34,6 +34,8 @@
 
 using automation::Variant;
 
+using benchsupport::resetPeak;
+
 namespace {
 
 // The window as the loader sees it, doing nothing.
@@ -59,13 +61,6 @@ struct Measure {
 };
 
 // Resets the peak resident size to the current one (Linux 4.0 and later).
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 struct PgConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };

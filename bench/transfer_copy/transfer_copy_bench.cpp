@@ -42,6 +42,8 @@
 
 using automation::Variant;
 
+using benchsupport::resetPeak;
+
 namespace {
 
 const QString kDatabase = QStringLiteral("meridel_transfer_bench");
@@ -64,13 +66,6 @@ void exec(PGconn* c, const char* sql)
 {
     Result r(PQexec(c, sql));
     check(c, r.get(), sql);
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 class Progress final : public fennoch::ProgressTool {

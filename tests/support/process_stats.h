@@ -28,4 +28,12 @@ inline double cpuSeconds()
            + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Starts a new peak: the next VmHWM reading covers only what follows.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 }  // namespace benchsupport
