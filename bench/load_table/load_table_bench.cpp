@@ -18,6 +18,7 @@
 #include "adodb/connection.h"
 #include "adodb/persisted/persisted_xml.h"
 #include "adodb/recordset.h"
+#include "win/msgbox.h"
 #include "win/system.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,17 @@ using benchsupport::resetPeak;
 namespace {
 
 // The window as the loader sees it, doing nothing.
+// Keeps the text of the last box the loader shows, to say why a load failed.
+class LastBox final : public win::MessageBoxService {
+public:
+    int show(const win::MessageBoxRequest& request) override
+    {
+        prompt = request.prompt;
+        return win::vbOK;
+    }
+    QString prompt;
+};
+
 class HeadlessForm final : public dunvale::TableLoadForm {
 public:
     void setProgressVisible(bool) override {}
@@ -281,32 +293,57 @@ int main(int argc, char** argv)
     prep.reset();
     pg.reset();
 
-    // A file whose size is one huge value: every copy of it the load makes
-    // shows in the peak (the text as read, as a Variant, as sent).
-    long hugePeakKb = 0;
-    qint64 hugeFileBytes = 0;
-    {
+    // Files whose size is one huge value: every copy of it the load makes
+    // shows in the peak (the text as read, as a Variant, as sent). Plain
+    // text, text of two-byte characters, and binary data written as hex.
+    struct HugeKind {
+        const char* label;
+        adodb::DataTypeEnum type;
+        const char* column;
+        Variant (*value)();  // made only while its file is written
+    };
+    const std::vector<HugeKind> hugeKinds = {
+        {"ASCII text", adodb::adLongVarWChar, "text", [] { return Variant(QString(kHugeChars, QLatin1Char('x'))); }},
+        {"two-byte characters", adodb::adLongVarWChar, "text",
+         [] { return Variant(QString(kHugeChars / 2, QChar(0xE8))); }},
+        {"binary, hex", adodb::adLongVarBinary, "bytea",
+         [] { return Variant::fromBytes(QByteArray(kHugeChars / 2, '\x5A')); }},
+    };
+    struct HugePeak {
+        qint64 fileBytes;
+        long peakKb;
+    };
+    std::vector<HugePeak> hugePeaks;
+    for (const HugeKind& kind : hugeKinds) {
         const QString hugePath = tmp.filePath(QStringLiteral("HUGE.XML"));
         std::vector<adodb::ColumnInfo> hugeColumns(2);
         hugeColumns[0].name = QStringLiteral("id");
         hugeColumns[0].type = adodb::adInteger;
         hugeColumns[1].name = QStringLiteral("body");
-        hugeColumns[1].type = adodb::adLongVarWChar;
+        hugeColumns[1].type = kind.type;
         {
-            const std::vector<adodb::Row> data{{Variant::fromLong(1), Variant(QStringLiteral("small"))},
-                                               {Variant::fromLong(2), Variant(QString(kHugeChars, QLatin1Char('x')))}};
+            const std::vector<adodb::Row> data{{Variant::fromLong(1), Variant::null()}, {Variant::fromLong(2), kind.value()}};
             adodb::persisted::writeFile(hugePath, hugeColumns, data);
         }
-        hugeFileBytes = QFileInfo(hugePath).size();
-        conn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body text)"));
+        // A connection of its own: libpq keeps its send buffer at the largest
+        // size it needed, which would hide the next load's own.
+        adodb::Connection hugeConn;
+        hugeConn.Open(conn.ConnectionString());
+        hugeConn.Execute(QStringLiteral("DROP TABLE IF EXISTS bench_huge"));
+        hugeConn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body %1)")
+                             .arg(QLatin1String(kind.column)));
         HeadlessForm form;
+        LastBox box;
+        win::setMessageBoxService(&box);
         const long before = benchsupport::statusKb("VmRSS:");
         resetPeak();
-        if (!dunvale::LoadTableFromXml(form, &conn, hugePath, true, QStringLiteral("bench_huge"), false)) {
-            std::fprintf(stderr, "the loader failed on the huge value\n");
+        const bool loaded = dunvale::LoadTableFromXml(form, &hugeConn, hugePath, true, QStringLiteral("bench_huge"), false);
+        win::setMessageBoxService(nullptr);
+        if (!loaded) {
+            std::fprintf(stderr, "the loader failed on the huge value (%s): %s\n", kind.label, qPrintable(box.prompt));
             return 1;
         }
-        hugePeakKb = benchsupport::statusKb("VmHWM:") - before;
+        hugePeaks.push_back({QFileInfo(hugePath).size(), benchsupport::statusKb("VmHWM:") - before});
     }
     conn.Close();
 
@@ -328,8 +365,10 @@ int main(int argc, char** argv)
     std::printf("reading the data file alone: %.1f us CPU/row\n", readCpuPerRow);
     std::printf("loader peak memory: %ld KB above the resident size before it, %.2f x the data file (goal < 3)\n",
                 peakKb, double(peakKb) * 1024 / double(fileBytes));
-    std::printf("one huge value: data file %lld KB, peak %ld KB above the resident size before it, %.2f x the data "
-                "file (goal < 3)\n",
-                hugeFileBytes / 1024, hugePeakKb, double(hugePeakKb) * 1024 / double(hugeFileBytes));
+    for (size_t i = 0; i < hugeKinds.size(); ++i)
+        std::printf("one huge value, %s: data file %lld KB, peak %ld KB above the resident size before it, %.2f x the "
+                    "data file (goal < 3)\n",
+                    hugeKinds[i].label, hugePeaks[i].fileBytes / 1024, hugePeaks[i].peakKb,
+                    double(hugePeaks[i].peakKb) * 1024 / double(hugePeaks[i].fileBytes));
     return 0;
 }

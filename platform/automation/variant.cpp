@@ -1,5 +1,7 @@
 #include "variant.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -369,6 +371,14 @@ VARIANT_FACTORY(fromBytes, QByteArray, ByteArray, std::move(v))
 VARIANT_FACTORY(fromObject, std::shared_ptr<Object>, Object, std::move(v))
 #undef VARIANT_FACTORY
 
+Variant Variant::fromUtf8(QByteArray utf8)
+{
+    Variant r;
+    r.m_type = VarType::String;
+    r.m_value = Utf8Text{std::move(utf8)};
+    return r;
+}
+
 Variant Variant::fromDateTime(const QDateTime& v)
 {
     return fromDate(dateFromDateTime(v));
@@ -394,7 +404,7 @@ bool Variant::isNumeric() const
         return true;
     case VarType::String:
         try {
-            parseNumber(std::get<QString>(m_value));
+            parseNumber(text());
             return true;
         } catch (const RuntimeError&) {
             return false;
@@ -437,7 +447,7 @@ QString Variant::toString() const
     case VarType::Currency: return currencyText(std::get<Currency>(m_value).scaled);
     case VarType::Decimal: return std::get<Decimal>(m_value).text;
     case VarType::Boolean: return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
-    case VarType::String: return std::get<QString>(m_value);
+    case VarType::String: return text();
     case VarType::Date: {
         const Date d = std::get<Date>(m_value);
         const bool hasTime = dateTimeFromDate(d).time().msecsSinceStartOfDay() != 0;
@@ -472,7 +482,7 @@ double Variant::toDouble() const
     }
     case VarType::Boolean: return std::get<bool>(m_value) ? -1 : 0;
     case VarType::Date: return std::get<Date>(m_value).serial;
-    case VarType::String: return parseNumber(std::get<QString>(m_value));
+    case VarType::String: return parseNumber(text());
     default: throw vbError(errc::TypeMismatch);
     }
 }
@@ -514,7 +524,7 @@ bool Variant::toBoolean() const
     switch (m_type) {
     case VarType::Boolean: return std::get<bool>(m_value);
     case VarType::String: {
-        const QString t = std::get<QString>(m_value).trimmed();
+        const QString t = text().trimmed();
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
@@ -532,7 +542,7 @@ Currency Variant::toCurrency() const
     if (m_type == VarType::Decimal)
         return currencyOfDecimal(std::get<Decimal>(m_value).text);
     if (m_type == VarType::String) {
-        const QString c = canonicalDecimal(std::get<QString>(m_value));
+        const QString c = canonicalDecimal(text());
         if (!c.isEmpty())
             return currencyOfDecimal(c);
     }
@@ -549,7 +559,7 @@ Date Variant::toDate() const
     case VarType::Date: return std::get<Date>(m_value);
     case VarType::Null: throw vbError(errc::InvalidUseOfNull);
     case VarType::String: {
-        const auto dt = parseDateText(std::get<QString>(m_value));
+        const auto dt = parseDateText(text());
         if (!dt)
             throw vbError(errc::TypeMismatch);
         return dateFromDateTime(*dt);
@@ -572,7 +582,7 @@ Decimal Variant::toDecimal() const
     case VarType::Decimal: return std::get<Decimal>(m_value);
     case VarType::Null: throw vbError(errc::InvalidUseOfNull);
     case VarType::String: {
-        const QString c = canonicalDecimal(std::get<QString>(m_value));
+        const QString c = canonicalDecimal(text());
         if (c.isEmpty())
             throw vbError(errc::TypeMismatch);
         return Decimal{c};
@@ -591,7 +601,7 @@ QByteArray Variant::toBytes() const
     case VarType::ByteArray: return std::get<QByteArray>(m_value);
     case VarType::Null: throw vbError(errc::InvalidUseOfNull);
     case VarType::String: {
-        const QString& s = std::get<QString>(m_value);
+        const QString s = text();
         return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
     }
     default: throw vbError(errc::TypeMismatch);
@@ -605,9 +615,30 @@ std::shared_ptr<Object> Variant::toObject() const
     return std::get<std::shared_ptr<Object>>(m_value);
 }
 
+QByteArray Variant::toUtf8() const
+{
+    if (const auto* held = std::get_if<Utf8Text>(&m_value))
+        return held->bytes;
+    return toString().toUtf8();
+}
+
+QString Variant::text() const
+{
+    if (const auto* held = std::get_if<Utf8Text>(&m_value)) {
+        // Not QString::fromUtf8: it would drop a leading U+FEFF as a byte-order mark.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(held->bytes);
+    }
+    return std::get<QString>(m_value);
+}
+
 bool Variant::operator==(const Variant& other) const
 {
-    return m_type == other.m_type && m_value == other.m_value;
+    if (m_type != other.m_type)
+        return false;
+    if (m_type == VarType::String && m_value.index() != other.m_value.index())
+        return text() == other.text();
+    return m_value == other.m_value;
 }
 
 }  // namespace automation

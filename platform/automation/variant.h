@@ -65,6 +65,11 @@ public:
     static Variant fromDate(Date v);
     static Variant fromDateTime(const QDateTime& v);
     static Variant fromString(QString v);
+    // A String held as its UTF-8 text until someone asks for it as a
+    // QString: a long text read as UTF-8 goes on to a UTF-8 consumer
+    // without ever taking twice its size as UTF-16. A leading U+FEFF is
+    // part of the text.
+    static Variant fromUtf8(QByteArray utf8);
     static Variant fromBoolean(bool v);
     static Variant fromByte(uint8_t v);
     static Variant fromDecimal(const QString& text);  // throws 13 when not a number
@@ -93,14 +98,21 @@ public:
     Date toDate() const;          // CDate
     Decimal toDecimal() const;    // CDec
     QByteArray toBytes() const;   // binary data; a text gives its UTF-16 bytes
+    // CStr as UTF-8; a String held as UTF-8 is shared, not copied.
+    QByteArray toUtf8() const;
     std::shared_ptr<Object> toObject() const;
 
     // Exact equality of type and value (not VB's '=' operator).
     bool operator==(const Variant& other) const;
 
 private:
+    struct Utf8Text {
+        QByteArray bytes;
+        bool operator==(const Utf8Text&) const = default;
+    };
     using Storage = std::variant<std::monostate, int64_t, double, Currency, Date, QString, bool, Decimal,
-                                 QByteArray, std::shared_ptr<Object>>;
+                                 QByteArray, std::shared_ptr<Object>, Utf8Text>;
+    QString text() const;  // a String's text, however it is held
     VarType m_type = VarType::Empty;
     Storage m_value;
 };

@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LongIntoVarChar", "varchar(10)", Variant::fromLong(17), "17"},
         WriteCase{"NullIntoText", "text", Variant::null(), ""},
         WriteCase{"BytesIntoBytea", "bytea", Variant::fromBytes(QByteArray("\x00\x01\xfe", 3)), "\\x0001fe"},
+        WriteCase{"TextIntoBytea", "bytea", Variant("AB"), "\\x41004200"},
+        WriteCase{"Utf8TextIntoText", "text", Variant::fromUtf8("\xEF\xBB\xBF" "caf\xC3\xA9"), "\uFEFFcaf\u00E9"},
         WriteCase{"BracedUuid", "uuid", Variant("{A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11}"),
                   "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -348,6 +350,45 @@ TEST_F(Rows, WithoutAPrimaryKeyOneOfTwoEqualRowsChanges)
     rs.Update();
     EXPECT_EQ(db.query(QStringLiteral("select a || ' ' || coalesce(b, '-') from nokey order by 1")),
               QStringList({QStringLiteral("1 x"), QStringLiteral("1 y"), QStringLiteral("3 -")}));
+}
+
+// Binary data goes to the server as it is, also where it locates a row.
+TEST_F(Rows, BinaryValuesStoreAndLocateRowsWithoutAKey)
+{
+    db.exec(QStringLiteral("create table blobs (b bytea, n int); insert into blobs values ('\\x00ff00', 1), "
+                           "('\\x00ff01', 1)"));
+    const QByteArray stored("\x00\xff\x01", 3);
+    Recordset rs;
+    rs.Open(QStringLiteral("select * from blobs order by b"), &conn, adodb::adOpenStatic, adodb::adLockBatchOptimistic);
+    rs.MoveLast();
+    ASSERT_EQ(rs.Fields(QStringLiteral("b")).Value().toBytes(), stored);
+    rs.Fields(QStringLiteral("n")).setValue(Variant::fromLong(2));
+    rs.Update();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("b")).setValue(Variant::fromBytes(QByteArray("\0\0", 2)));
+    rs.Fields(QStringLiteral("n")).setValue(Variant::fromLong(3));
+    rs.Update();
+    rs.UpdateBatch();
+    EXPECT_EQ(rs.Fields(QStringLiteral("b")).Value(), Variant::fromBytes(QByteArray("\0\0", 2)));
+    EXPECT_EQ(db.query(QStringLiteral("select encode(b, 'hex') || ' ' || n from blobs order by b")),
+              QStringList({QStringLiteral("0000 3"), QStringLiteral("00ff00 1"), QStringLiteral("00ff01 2")}));
+}
+
+// A table made again with other column types takes rows through a new
+// recordset on the same connection.
+TEST_F(Rows, TableMadeAgainWithOtherTypesTakesRows)
+{
+    for (const char* type : {"text", "bytea", "integer"}) {
+        conn.Execute(QStringLiteral("drop table if exists again; create table again (id int primary key, v %1)")
+                         .arg(QLatin1String(type)));
+        Recordset rs;
+        rs.Open(QStringLiteral("select * from again"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+        rs.AddNew();
+        rs.Fields(0).setValue(Variant::fromLong(1));
+        rs.Fields(1).setValue(QByteArray(type) == "bytea" ? Variant::fromBytes("x") : Variant("7"));
+        EXPECT_NO_THROW(rs.Update()) << type;
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from again")), QStringLiteral("1")) << type;
+    }
 }
 
 TEST_F(Rows, UpdateOfARowDeletedMeanwhileFails)

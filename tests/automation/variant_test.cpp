@@ -231,3 +231,28 @@ INSTANTIATE_TEST_SUITE_P(Rounding, HalfToEven,
                          ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2},
                                            RoundCase{3.5, 4}, RoundCase{-0.5, 0}, RoundCase{-1.5, -2},
                                            RoundCase{-2.5, -2}, RoundCase{2.4999, 2}, RoundCase{2.5000001, 3}));
+
+// A String held as UTF-8 is the same String as one held as UTF-16: same
+// type, text, equality and conversions; only its UTF-8 is handed on as is.
+TEST(Utf8String, BehavesAsTheSameString)
+{
+    const QByteArray utf8("\xEF\xBB\xBF 12,5 \xC3\xA8\xF0\x9F\x98\x80");
+    const Variant held = Variant::fromUtf8(utf8);
+    const QString text = QStringLiteral("\uFEFF 12,5 \u00E8\U0001F600");
+    EXPECT_EQ(held.type(), VarType::String);
+    EXPECT_EQ(held.typeName(), QStringLiteral("String"));
+    EXPECT_EQ(held.toString(), text);  // the leading U+FEFF is text, not a byte-order mark
+    EXPECT_EQ(held, Variant::fromString(text));
+    EXPECT_EQ(Variant::fromString(text), held);
+    EXPECT_FALSE(held == Variant::fromUtf8("other"));
+    EXPECT_EQ(held.toUtf8().constData(), utf8.constData());
+    EXPECT_EQ(held.toBytes(), Variant::fromString(text).toBytes());
+    EXPECT_EQ(Variant::fromString(text).toUtf8(), utf8);
+
+    EXPECT_EQ(Variant::fromUtf8(" 42 ").toLong(), 42);
+    EXPECT_TRUE(Variant::fromUtf8("True").toBoolean());
+    EXPECT_EQ(Variant::fromUtf8("12.50").toDecimal().text, QStringLiteral("12.5"));
+    EXPECT_EQ(Variant::fromUtf8("2020-01-31").toDate(), Variant::fromString(QStringLiteral("2020-01-31")).toDate());
+    EXPECT_TRUE(Variant::fromUtf8("1e3").isNumeric());
+    EXPECT_EQ(errorOf([] { Variant::fromUtf8("abc").toLong(); }), errc::TypeMismatch);
+}

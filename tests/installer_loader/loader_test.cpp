@@ -9,6 +9,7 @@
 #include "support/scripted_message_boxes.h"
 #include "win/msgbox.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <set>
 
@@ -260,6 +261,34 @@ TEST_F(LoaderTest, EmptyDataFileCountsAsInstalledAndDeletesNothing)
     ASSERT_TRUE(load(QStringLiteral("EMPTY.XML"), true, QStringLiteral("t_plain")));
     EXPECT_EQ(installertest::count(*conn, QStringLiteral("t_plain")), 1);
     EXPECT_EQ(dir.logLines(), QStringList({"\tInstallazione tabella t_plain"}));
+}
+
+// Values too long to pass through the XML reader whole reach the server
+// byte for byte: text of every kind of character, and binary data.
+TEST_F(LoaderTest, LongValuesReachTheServerExactly)
+{
+    conn->Execute(QStringLiteral("DROP TABLE IF EXISTS t_long"));
+    conn->Execute(QStringLiteral("CREATE TABLE t_long (id integer primary key, body text, data bytea)"));
+    QString text;
+    while (text.size() < (3 << 20) / 2)
+        text += QStringLiteral("riga <%1> & \"citt\u00E0\" \u20AC \U0001F600\r\n\t").arg(text.size());
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (3 << 20) / 2; ++i)
+        bytes.append(static_cast<char>(i * 7 % 256));
+    installertest::writeDataFile(dataFile(QStringLiteral("LONG.XML")),
+                                 {column("id", adodb::adInteger), column("body", adodb::adLongVarWChar),
+                                  column("data", adodb::adLongVarBinary)},
+                                 {{Variant::fromLong(1), Variant(text), Variant::fromBytes(bytes)},
+                                  {Variant::fromLong(2), Variant("corta"), Variant::null()}});
+
+    ASSERT_TRUE(load(QStringLiteral("LONG.XML"), true, QStringLiteral("t_long")));
+    const auto md5 = [](const QByteArray& b) {
+        return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
+    };
+    EXPECT_EQ(tableRows(QStringLiteral("select id, md5(body), md5(data), length(body) from t_long order by id")),
+              QStringList({QStringLiteral("1|%1|%2|%3").arg(md5(text.toUtf8()), md5(bytes)).arg(text.toUcs4().size()),
+                           QStringLiteral("2|%1|NULL|5").arg(md5("corta"))}));
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 // Each failure: a message box naming the table and the error, three log

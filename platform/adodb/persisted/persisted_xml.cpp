@@ -38,7 +38,9 @@ public:
                 field = Variant::null();
                 continue;
             }
-            auto value = parseValue(m_codecs[static_cast<size_t>(c)], *text, problem);
+            const auto apart = m_table->apartValue(index, c);
+            auto value = apart ? parseApartValue(m_codecs[static_cast<size_t>(c)], *apart, problem)
+                               : parseValue(m_codecs[static_cast<size_t>(c)], *text, problem);
             if (!value)  // every value was checked at Open: only a fault of this reader gets here
                 throw invalidRowsetError(m_path, QStringLiteral("row %1: the value \"%2\" of the field \"%3\" %4")
                                                      .arg(index + 1)

@@ -1,5 +1,7 @@
 #include "row_table.h"
 
+#include <algorithm>
+
 namespace adodb::persisted {
 
 RowTable::RowTable(int columns)
@@ -10,6 +12,7 @@ RowTable::RowTable(int columns)
 void RowTable::beginRow()
 {
     std::fill(m_from.begin(), m_from.end(), -1);
+    m_rowApart.clear();
     m_lastColumn = -1;
     m_inOrder = true;
 }
@@ -17,7 +20,7 @@ void RowTable::beginRow()
 bool RowTable::endValue(int column, qsizetype from)
 {
     const auto c = static_cast<size_t>(column);
-    if (m_from[c] >= 0)
+    if (m_from[c] != -1)
         return false;
     m_from[c] = from;
     m_to[c] = m_text.size();
@@ -37,6 +40,23 @@ bool RowTable::addValue(int column, QByteArrayView text)
     return false;
 }
 
+bool RowTable::addApart(int column, QByteArray text)
+{
+    const auto c = static_cast<size_t>(column);
+    if (m_from[c] != -1)
+        return false;
+    m_from[c] = kApartMark;
+    m_rowApart.emplace_back(column, std::move(text));
+    return true;
+}
+
+const QByteArray& RowTable::apart(size_t at) const
+{
+    const auto found = std::lower_bound(m_apart.begin(), m_apart.end(), at,
+                                        [](const auto& entry, size_t a) { return entry.first < a; });
+    return found->second;
+}
+
 bool RowTable::endRow()
 {
     const qint64 rowStart = m_rowStarts.back();
@@ -46,20 +66,26 @@ bool RowTable::endRow()
         m_text.truncate(rowStart);
         for (size_t c = 0; c < m_from.size(); ++c) {
             if (m_from[c] < 0)
-                continue;
+                continue;  // Null, or kept apart
             const qsizetype from = m_text.size();
             m_text.append(given.constData() + (m_from[c] - rowStart), m_to[c] - m_from[c]);
             m_from[c] = from;
             m_to[c] = m_text.size();
         }
     }
-    if (m_text.size() - rowStart >= static_cast<qint64>(kNull)) {
+    if (m_text.size() - rowStart > static_cast<qint64>(kEnd)) {
         m_text.truncate(rowStart);
         return false;
     }
+    std::sort(m_rowApart.begin(), m_rowApart.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto apart = m_rowApart.begin();
     quint32 end = 0;
     for (size_t c = 0; c < m_from.size(); ++c) {
-        if (m_from[c] < 0) {
+        if (m_from[c] == kApartMark) {
+            m_apart.emplace_back(m_ends.size(), std::move(apart->second));
+            ++apart;
+            m_ends.push_back(end | kApart);
+        } else if (m_from[c] < 0) {
             m_ends.push_back(end | kNull);
         } else {
             end = static_cast<quint32>(m_to[c] - rowStart);
@@ -73,6 +99,7 @@ bool RowTable::endRow()
 void RowTable::clear()
 {
     m_text.clear();
+    m_apart.clear();
     m_rowStarts.assign(1, 0);
     m_ends.clear();
 }
@@ -82,6 +109,7 @@ void RowTable::squeeze()
     m_text.squeeze();
     m_rowStarts.shrink_to_fit();
     m_ends.shrink_to_fit();
+    m_apart.shrink_to_fit();
 }
 
 }  // namespace adodb::persisted

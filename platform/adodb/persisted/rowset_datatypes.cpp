@@ -1,5 +1,7 @@
 #include "rowset_datatypes.h"
 
+#include <cctype>
+
 #include "adodb/errors.h"
 
 #include <QDateTime>
@@ -186,6 +188,18 @@ std::optional<QTime> parseTime(QStringView text)
     return time.addMSecs(std::min(ms, 999));
 }
 
+// The same from ASCII text, without widening it first: binary values are long.
+std::optional<QByteArray> parseHex(QByteArrayView text)
+{
+    const QByteArrayView t = text.trimmed();
+    if (t.size() % 2 != 0)
+        return std::nullopt;
+    for (const char c : t)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    return QByteArray::fromHex(QByteArray::fromRawData(t.data(), t.size()));
+}
+
 std::optional<QByteArray> parseHex(QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -208,6 +222,11 @@ std::optional<bool> parseBoolean(QStringView text)
     if (t == u"0" || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     return std::nullopt;
+}
+
+bool isBinaryType(DataTypeEnum t)
+{
+    return t == adBinary || t == adVarBinary || t == adLongVarBinary;
 }
 
 template <typename T>
@@ -442,13 +461,37 @@ std::optional<Variant> parseValue(const ValueCodec& codec, QByteArrayView utf8, 
 {
     if (isTextType(codec.type))
         return Variant::fromString(textOf(utf8));
+    if (isBinaryType(codec.type)) {
+        const QByteArrayView t = utf8.trimmed();
+        if (codec.base64) {
+            const auto r = QByteArray::fromBase64Encoding(QByteArray::fromRawData(t.data(), t.size()),
+                                                          QByteArray::AbortOnBase64DecodingErrors);
+            if (r)
+                return Variant::fromBytes(*r);
+            problem = QStringLiteral("is not base64 text");
+            return std::nullopt;
+        }
+        if (const auto b = parseHex(utf8))
+            return Variant::fromBytes(*b);
+        problem = QStringLiteral("is not hexadecimal text");
+        return std::nullopt;
+    }
     return withUtf16(utf8, [&](QStringView text) { return parseValue(codec, text, problem); });
+}
+
+std::optional<Variant> parseApartValue(const ValueCodec& codec, const QByteArray& utf8, QString& problem)
+{
+    if (isTextType(codec.type))
+        return Variant::fromUtf8(utf8);
+    return parseValue(codec, QByteArrayView(utf8), problem);
 }
 
 bool checkValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem)
 {
     if (isTextType(codec.type))
         return true;
+    if (isBinaryType(codec.type))
+        return parseValue(codec, utf8, problem).has_value();
     return withUtf16(utf8, [&](QStringView text) { return checkValue(codec, text, problem); });
 }
 

@@ -48,6 +48,8 @@ bool checkValue(const ValueCodec& codec, QStringView text, QString& problem);
 // The same for text held as UTF-8.
 std::optional<Variant> parseValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem);
 bool checkValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem);
+// The value of a text kept in its own buffer: a String shares the buffer.
+std::optional<Variant> parseApartValue(const ValueCodec& codec, const QByteArray& utf8, QString& problem);
 
 // The attribute text of a non-null value. Raises a run-time error when the
 // value does not convert to the column's type.

@@ -47,16 +47,34 @@ void openRowsetFile(QFile& file, const QString& path)
                            QStringLiteral("ADODB"));
 }
 
-RowsetReader::RowsetReader(const QString& path, QFile& file) : m_path(path), m_file(file)
+RowsetReader::RowsetReader(const QString& path, QFile& file) : m_path(path), m_device(file)
 {
-    m_xml.setDevice(&m_file);
+    m_xml.setDevice(&m_device);
     m_xml.setNamespaceProcessing(true);
 }
 
 void RowsetReader::fail(const QString& what) const
 {
-    throw invalidRowsetError(m_path,
-                             QStringLiteral("line %1, column %2: %3").arg(m_xml.lineNumber()).arg(m_xml.columnNumber()).arg(what));
+    const TextPlace place = m_device.filePlace({m_xml.lineNumber(), m_xml.columnNumber()});
+    failAt(place, what);
+}
+
+void RowsetReader::failAt(TextPlace place, const QString& what) const
+{
+    throw invalidRowsetError(m_path, QStringLiteral("line %1, column %2: %3").arg(place.line).arg(place.column).arg(what));
+}
+
+QXmlStreamAttributes RowsetReader::attributes()
+{
+    QXmlStreamAttributes attrs = m_xml.attributes();
+    for (QXmlStreamAttribute& a : attrs) {
+        if (auto large = m_device.take(a.value())) {
+            if (!large->error.isEmpty())
+                failAt(large->errorPlace, large->error);
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::fromUtf8(large->text));
+        }
+    }
+    return attrs;
 }
 
 void RowsetReader::failOnXmlError() const
@@ -122,7 +140,7 @@ void RowsetReader::readSchema()
 
 void RowsetReader::readElementType()
 {
-    const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
+    const QString name = attributes().value(QLatin1String("name")).toString();
     if (!name.isEmpty())
         m_rowElement = name;
     while (m_xml.readNextStartElement()) {
@@ -157,7 +175,7 @@ void RowsetReader::readElementType()
 
 void RowsetReader::readAttributeType()
 {
-    const QXmlStreamAttributes attrs = m_xml.attributes();
+    const QXmlStreamAttributes attrs = attributes();
     const QString attributeName = attrs.value(QLatin1String("name")).toString();
     if (attributeName.isEmpty())
         fail(QStringLiteral("a column (s:AttributeType) has no name"));
@@ -211,7 +229,7 @@ void RowsetReader::readAttributeType()
     takeType(attrs);
     while (m_xml.readNextStartElement()) {
         if (isElement(kSchemaNs, QLatin1String("datatype"))) {
-            takeType(m_xml.attributes());
+            takeType(attributes());
         }
         skipElement();
     }
@@ -261,10 +279,10 @@ bool RowsetReader::nextRow(RowTable& table)
     return false;
 }
 
-void RowsetReader::failOnValue(const QXmlStreamAttribute& a, int index, const QString& problem) const
+void RowsetReader::failOnValue(QStringView text, int index, const QString& problem) const
 {
     fail(QStringLiteral("the value \"%1\" of the field \"%2\" %3")
-             .arg(shortened(a.value()), m_columns[static_cast<size_t>(index)].name, problem));
+             .arg(shortened(text), m_columns[static_cast<size_t>(index)].name, problem));
 }
 
 void RowsetReader::fillRow(RowTable& table)
@@ -274,6 +292,10 @@ void RowsetReader::fillRow(RowTable& table)
     size_t expected = 0;
     QString problem;
     for (const QXmlStreamAttribute& a : attrs) {
+        // A set-aside value is taken even when it is not a field's, so it is not kept.
+        std::optional<LargeValueDevice::Value> large = m_device.take(a.value());
+        if (large && !large->error.isEmpty())
+            failAt(large->errorPlace, large->error);
         if (!a.namespaceUri().isEmpty())
             continue;
         // Attributes usually come in column order: try the next column first.
@@ -286,8 +308,15 @@ void RowsetReader::fillRow(RowTable& table)
         if (index < 0)
             continue;  // a field the schema does not describe is ignored, as ADO does
         expected = static_cast<size_t>(index) + 1;
-        if (!checkValue(m_codecs[static_cast<size_t>(index)], a.value(), problem))
-            failOnValue(a, index, problem);
+        const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
+        if (large) {
+            if (!checkValue(codec, QByteArrayView(large->text), problem))
+                failOnValue(QString::fromUtf8(large->text.left(512)), index, problem);
+            table.addApart(index, std::move(large->text));
+            continue;
+        }
+        if (!checkValue(codec, a.value(), problem))
+            failOnValue(a.value(), index, problem);
         table.addValue(index, a.value().toUtf8());
     }
     if (!table.endRow())

@@ -1,9 +1,11 @@
 #pragma once
 // One forward pass over a persisted-XML rowset document with the XML stream
 // reader: the schema first, then the rows of the data section one at a
-// time. Every fault (bad XML, a missing schema, a value that does not fit
+// time. The reader reads the file through a LargeValueDevice, so that long
+// values reach the row table without passing through the reader. Every fault (bad XML, a missing schema, a value that does not fit
 // its column) raises a run-time error naming the file, the line and the
 // column.
+#include "large_value_device.h"
 #include "row_table.h"
 #include "rowset_datatypes.h"
 
@@ -38,16 +40,19 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] void failAt(TextPlace readerPlace, const QString& what) const;
+    // The attributes of the current element, any set-aside value put back.
+    QXmlStreamAttributes attributes();
     void failOnXmlError() const;
     bool isElement(const QString& ns, QLatin1String name) const;
     void readElementType();
     void readAttributeType();
     void skipElement();
     void fillRow(RowTable& table);
-    [[noreturn]] void failOnValue(const QXmlStreamAttribute& a, int index, const QString& problem) const;
+    [[noreturn]] void failOnValue(QStringView text, int index, const QString& problem) const;
 
     QString m_path;
-    QFile& m_file;
+    LargeValueDevice m_device;
     QXmlStreamReader m_xml;
     std::vector<ColumnInfo> m_columns;
     std::vector<ValueCodec> m_codecs;

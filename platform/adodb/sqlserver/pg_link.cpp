@@ -297,24 +297,32 @@ ResultPtr PgLink::describe(const QByteArray& sql, int parameters)
     return single(exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); }, sql), sql);
 }
 
-QByteArray PgLink::prepared(const QByteArray& sql)
+QByteArray PgLink::prepared(const QByteArray& sql, const std::vector<Oid>& types)
 {
-    const auto it = m_statements.constFind(sql);
+    QByteArray key = sql;
+    for (const Oid t : types)
+        key += '\0' + QByteArray::number(t);
+    const auto it = m_statements.constFind(key);
     if (it != m_statements.cend())
         return *it;
     const QByteArray name = "meridel_" + QByteArray::number(m_statements.size() + 1);
-    single(exchange([&](PGconn* c) { return PQsendPrepare(c, name.constData(), sql.constData(), 0, nullptr); }, sql),
+    single(exchange(
+               [&](PGconn* c) {
+                   return PQsendPrepare(c, name.constData(), sql.constData(), static_cast<int>(types.size()),
+                                        types.empty() ? nullptr : types.data());
+               },
+               sql),
            sql);
-    m_statements.insert(sql, name);
+    m_statements.insert(key, name);
     return name;
 }
 
 ResultPtr PgLink::runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
-                              const QByteArray& sqlForErrors)
+                              const int* formats, const QByteArray& sqlForErrors)
 {
     return single(exchange(
                       [&](PGconn* c) {
-                          return PQsendQueryPrepared(c, name.constData(), count, values, lengths, nullptr, 0);
+                          return PQsendQueryPrepared(c, name.constData(), count, values, lengths, formats, 0);
                       },
                       sqlForErrors),
                   sqlForErrors);
@@ -346,7 +354,7 @@ std::vector<ResultPtr> PgLink::runPipelined(const std::vector<PipelinedRun>& run
                                                   nullptr, 0);
         for (size_t i = 0; sent && i < runs.size(); ++i) {
             const PipelinedRun& r = runs[i];
-            sent = PQsendQueryPrepared(c, r.name.constData(), r.count, r.values, r.lengths, nullptr, 0);
+            sent = PQsendQueryPrepared(c, r.name.constData(), r.count, r.values, r.lengths, r.formats, 0);
         }
         if (sent && guarded)
             sent = PQsendQueryParams(c, "RELEASE SAVEPOINT meridel_window", 0, nullptr, nullptr, nullptr, nullptr, 0);

@@ -56,9 +56,13 @@ public:
     ResultPtr describe(const QByteArray& sql, int parameters = 0);
 
     // The name of the server-side statement for `sql`, prepared on first use.
-    QByteArray prepared(const QByteArray& sql);
+    // `types` fixes the parameters' types (else the server infers them): a
+    // statement prepared for a table's columns is then not reused after the
+    // table was made again with other column types.
+    QByteArray prepared(const QByteArray& sql, const std::vector<Oid>& types = {});
+    // `formats`: per parameter 0 for text, 1 for binary; nullptr for all text.
     ResultPtr runPrepared(const QByteArray& name, int count, const char* const* values, const int* lengths,
-                          const QByteArray& sqlForErrors);
+                          const int* formats, const QByteArray& sqlForErrors);
 
     // One prepared statement run once per parameter set, all sent at once
     // (pipeline mode) and ended by one sync: outside an explicit transaction
@@ -71,6 +75,7 @@ public:
         int count = 0;
         const char* const* values = nullptr;
         const int* lengths = nullptr;
+        const int* formats = nullptr;
     };
     std::vector<ResultPtr> runPipelined(const std::vector<PipelinedRun>& runs, const QByteArray& sqlForErrors,
                                         size_t& failed);
@@ -100,7 +105,7 @@ private:
 
     pgconnect::ConnPtr m_conn;
     std::optional<automation::RuntimeError> m_lost;
-    QHash<QByteArray, QByteArray> m_statements;  // statement text -> name
+    QHash<QByteArray, QByteArray> m_statements;  // statement text and parameter types -> name
     int m_timeoutSeconds = 30;
     bool m_inTransaction = false;
     bool m_cancelled = false;

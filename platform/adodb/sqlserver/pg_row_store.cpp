@@ -91,6 +91,14 @@ void PgRowStore::checkLocated(const PGresult* result, const Plan& plan) const
             .withStatement(QString::fromUtf8(plan.sql));
 }
 
+std::vector<Oid> PgRowStore::parameterTypes(const Plan& plan) const
+{
+    std::vector<Oid> types;
+    for (const Param& p : plan.params)
+        types.push_back(m_columns[static_cast<size_t>(p.column)].type);
+    return types;
+}
+
 void PgRowStore::bind(Plan& plan, const Row& values, const Row* original)
 {
     const size_t n = plan.params.size();
@@ -98,12 +106,21 @@ void PgRowStore::bind(Plan& plan, const Row& values, const Row* original)
     m_texts.resize(at + n);
     m_values.resize(at + n);
     m_lengths.resize(at + n);
+    m_formats.resize(at + n);
     m_isNull.resize(at + n);
     for (size_t k = 0; k < n; ++k) {
         const Param& p = plan.params[k];
         const Row& row = p.original ? *original : values;
         const size_t col = static_cast<size_t>(p.column);
-        m_isNull[at + k] = !valueToText(m_columns[col].type, row[col], m_texts[at + k]);
+        const Variant& value = row[col];
+        // Binary data goes as it is: as text it would take twice its size, and again in the send buffer.
+        m_formats[at + k] = m_columns[col].type == oid::Bytea && value.type() == automation::VarType::ByteArray;
+        if (m_formats[at + k]) {
+            m_texts[at + k] = value.toBytes();
+            m_isNull[at + k] = false;
+        } else {
+            m_isNull[at + k] = !valueToText(m_columns[col].type, value, m_texts[at + k]);
+        }
     }
 }
 
@@ -128,13 +145,15 @@ ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original
     m_texts.clear();
     m_values.clear();
     m_lengths.clear();
+    m_formats.clear();
     m_isNull.clear();
     bind(plan, values, original);
     point();
     const size_t n = plan.params.size();
     if (plan.name.isEmpty())
-        plan.name = m_link->prepared(plan.sql);
-    return m_link->runPrepared(plan.name, static_cast<int>(n), m_values.data(), m_lengths.data(), plan.sql);
+        plan.name = m_link->prepared(plan.sql, parameterTypes(plan));
+    return m_link->runPrepared(plan.name, static_cast<int>(n), m_values.data(), m_lengths.data(), m_formats.data(),
+                               plan.sql);
 }
 
 void PgRowStore::normalise(const Plan& plan, Row& values, size_t first) const
@@ -147,6 +166,8 @@ void PgRowStore::normalise(const Plan& plan, Row& values, size_t first) const
         const StoreColumn& c = m_columns[col];
         if (!m_values[first + k])
             values[col] = Variant::null();
+        else if (m_formats[first + k])
+            continue;  // binary data is stored as it is
         else if (!storedAsIs(c.type, c.typmod, values[col]))
             values[col] = valueFromText(c.type, m_values[first + k], m_lengths[first + k]);
     }
@@ -181,7 +202,7 @@ std::vector<ResultPtr> PgRowStore::sendBatch(size_t count, size_t& failed)
     for (size_t r = 0; r < count; ++r) {
         const BatchRow& b = m_batch[r];
         runs[r] = {b.plan->name, static_cast<int>(b.plan->params.size()), m_values.data() + b.first,
-                   m_lengths.data() + b.first};
+                   m_lengths.data() + b.first, m_formats.data() + b.first};
     }
     return m_link->runPipelined(runs, count ? m_batch[0].plan->sql : QByteArray(), failed);
 }
@@ -193,6 +214,7 @@ void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vect
     m_texts.clear();
     m_values.clear();
     m_lengths.clear();
+    m_formats.clear();
     m_isNull.clear();
     m_batch.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -201,7 +223,7 @@ void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vect
             m_key[i] = assigned[r][i] && m_columns[i].writable;
         Plan& plan = insertPlan(m_key);
         if (plan.name.isEmpty())
-            plan.name = m_link->prepared(plan.sql);
+            plan.name = m_link->prepared(plan.sql, parameterTypes(plan));
         m_batch.push_back({&plan, m_texts.size()});
         bind(plan, rows[r], nullptr);
     }

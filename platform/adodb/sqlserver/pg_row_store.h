@@ -55,6 +55,7 @@ private:
     void checkLocated(const PGresult* result, const Plan& plan) const;
     ResultPtr execute(Plan& plan, const Row& values, const Row* original);
     // The text parameters of `plan` for `values`, appended to the batch buffers.
+    std::vector<Oid> parameterTypes(const Plan& plan) const;
     void bind(Plan& plan, const Row& values, const Row* original);
     // Gives back the generated values of `result` into `values`.
     void takeGenerated(const Plan& plan, const PGresult* result, Row& values) const;
@@ -79,6 +80,7 @@ private:
     std::vector<QByteArray> m_texts;
     std::vector<const char*> m_values;
     std::vector<int> m_lengths;
+    std::vector<int> m_formats;  // 1 where binary data goes as it is, not as hexadecimal text
     std::vector<char> m_isNull;
     // The batch being sent: each row's plan and its parameters' place in the buffers.
     struct BatchRow {

@@ -275,7 +275,7 @@ bool valueToText(Oid type, const Variant& value, QByteArray& out)
         return true;
     }
     case oid::Bytea: out = "\\x" + value.toBytes().toHex(); return true;
-    default: out = value.toString().toUtf8(); return true;
+    default: out = value.toUtf8(); return true;
     }
 }
 
