@@ -1,7 +1,5 @@
 #include "drop_database.h"
 
-#include "automation/vb_strings.h"
-
 namespace dunvale {
 
 QString quoteIdentifier(const QString& name)
@@ -13,7 +11,7 @@ QString quoteIdentifier(const QString& name)
 
 QString dropDatabaseStatement(const QString& database)
 {
-    return QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(automation::vbTrim(database));
+    return QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(database);
 }
 
 }  // namespace dunvale

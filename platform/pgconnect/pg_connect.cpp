@@ -38,7 +38,8 @@ QString databaseName(const QString& sqlServerName)
     const QString name = sqlServerName.trimmed();
     if (name.isEmpty() || name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("postgres");
-    return name;
+    // Blanks a quoted value kept are part of the name: " x" is not "x".
+    return sqlServerName;
 }
 
 Parameters connectionParameters(const ConnectRequest& request)

@@ -21,7 +21,8 @@ struct ConnectRequest {
 // The role of the operating-system user running the program.
 QString osUserName();
 
-// The database a SQL Server name stands for ("master" -> "postgres").
+// The database a SQL Server name stands for ("master" -> "postgres"); any
+// other name as it is, blanks included.
 QString databaseName(const QString& sqlServerName);
 
 // All libpq keywords for the request (for tests and diagnostics; the

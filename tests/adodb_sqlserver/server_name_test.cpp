@@ -74,6 +74,8 @@ TEST(DatabaseNames, MasterIsTheMaintenanceDatabase)
     EXPECT_EQ(pgconnect::databaseName(QStringLiteral("MASTER")), QStringLiteral("postgres"));
     EXPECT_EQ(pgconnect::databaseName(QString()), QStringLiteral("postgres"));
     EXPECT_EQ(pgconnect::databaseName(QStringLiteral("TeskDATA")), QStringLiteral("TeskDATA"));
+    EXPECT_EQ(pgconnect::databaseName(QStringLiteral(" TeskDATA ")), QStringLiteral(" TeskDATA "));
+    EXPECT_EQ(pgconnect::databaseName(QStringLiteral(" master ")), QStringLiteral("postgres"));
 }
 
 TEST(ConnectionParameters, TrustedLoginCarriesNoPassword)

@@ -819,10 +819,10 @@ TEST(DropDatabase, TrimmedNameAsQuotedIdentifier)
     };
     const Case cases[] = {
         {"TeskDATA", "DROP DATABASE IF EXISTS \"TeskDATA\""},
-        {"  TeskDATA ", "DROP DATABASE IF EXISTS \"TeskDATA\""},
+        {"  TeskDATA ", "DROP DATABASE IF EXISTS \"  TeskDATA \""},  // the name the scripts create
         {"a\"b", "DROP DATABASE IF EXISTS \"a\"\"b\""},
         {"x\"; DROP DATABASE postgres; --", "DROP DATABASE IF EXISTS \"x\"\"; DROP DATABASE postgres; --\""},
-        {"\tname", "DROP DATABASE IF EXISTS \"\tname\""},  // only blanks are trimmed
+        {"\tname", "DROP DATABASE IF EXISTS \"\tname\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dunvale::dropDatabaseStatement(QString::fromUtf8(c.typed)), QString::fromUtf8(c.statement));

@@ -195,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileName{"Semicolon", [](const QString& nb) { return nb + QStringLiteral(";b"); }, true},
         HostileName{"Blank", [](const QString& nb) { return nb + QStringLiteral(" b"); }, true},
+        HostileName{"LeadingBlank", [](const QString& nb) { return QLatin1Char(' ') + nb; }, true},
+        HostileName{"TrailingBlanks", [](const QString& nb) { return nb + QStringLiteral("  "); }, true},
         HostileName{"NonAsciiThatFits", [](const QString& nb) { return nb + QStringLiteral("_città_Ünï"); }, true},
         HostileName{"SixtyThreeBytes", [](const QString& nb) { return padded(nb + QStringLiteral("à"), 63); }, true},
         HostileName{"SixtyFourBytes", [](const QString& nb) { return padded(nb, 64); }, false},
@@ -205,6 +207,31 @@ INSTANTIATE_TEST_SUITE_P(
         HostileName{"Bracket", [](const QString& nb) { return nb + QStringLiteral("]b"); }, false},
         HostileName{"Apostrophe", [](const QString& nb) { return nb + QStringLiteral("'b"); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "Cancella se esistente" drops the database the scripts then create, blanks
+// and all: a name typed with a leading blank must not drop the database
+// named without it.
+TEST_F(SafetyTest, DeleteExistingDropsOnlyTheDatabaseNamedAsTyped)
+{
+    const QString neighbour = pg::uniqueDatabaseName("nb");
+    databasesToDrop.append(neighbour);
+    openTrusted()->Execute(QStringLiteral("CREATE DATABASE ") + quoted(neighbour));
+    openTrusted(neighbour)->Execute(QStringLiteral("CREATE TABLE kept (c integer); INSERT INTO kept VALUES (42)"));
+    const QString name = QLatin1Char(' ') + neighbour;
+    databasesToDrop.append(name);
+    openTrusted()->Execute(QStringLiteral("CREATE DATABASE ") + quoted(name));
+    openTrusted(name)->Execute(QStringLiteral("CREATE TABLE old_objects (c integer)"));
+
+    passPhase1();
+    runPhase2(name, true);
+
+    ASSERT_TRUE(form->step2Ok()) << boxes.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column0(*openTrusted(neighbour), QStringLiteral("select c::text from kept")), QStringList{"42"});
+    EXPECT_EQ(count(*openTrusted(name), QStringLiteral("t_login")), 0);  // made again by the scripts
+    EXPECT_EQ(column0(*openTrusted(name), QStringLiteral("select count(*)::text from pg_class where relname = "
+                                                         "'old_objects'")),
+              QStringList{"0"});
+}
 
 TEST_F(SafetyTest, UserNameCannotSwitchToTrustedAuthentication)
 {
