@@ -20,7 +20,9 @@ public:
     // The server's version number (150004 for 15.4).
     int serverVersion() const;
     // The rows of a query as texts, a null value as an empty text; raises
-    // the statement's error (pg_errors.h's numbers).
+    // the statement's error (pg_errors.h's numbers). A query the server does
+    // not answer within the request's time-out raises 0x80040E31 and ends
+    // the session.
     std::vector<QStringList> query(const QString& sql) const;
 
 private:

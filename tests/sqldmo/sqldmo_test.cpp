@@ -1,11 +1,13 @@
 // SQL-DMO over the project's PostgreSQL instance: the server list, login,
 // version and the database list.
 #include "sqldmo/sqldmo.h"
+#include "support/backend_control.h"
 #include "support/pg_test_env.h"
 #include "support/raised.h"
 #include "support/silent_listener.h"
 #include "win/system.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -147,4 +149,31 @@ TEST(ConnectFailure, SilentServerFailsWithinTheLoginTimeOut)
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(e.number(), errc::UnspecifiedError);
     EXPECT_LT(elapsed, 8000);
+}
+
+// A server that stops answering after the login: the query ends with a
+// time-out within the login's time limit, and the session with it.
+TEST(ConnectFailure, StalledServerEndsTheQueryAndTheSession)
+{
+    const QString role = QStringLiteral("dmo_stall_%1").arg(QCoreApplication::applicationPid());
+    pg::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    pg::exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw'").arg(role));
+    int pid = 0;
+    {
+        sqldmo::SQLServer server;
+        server.setLoginTimeout(2);
+        server.setLoginSecure(false);
+        server.Connect(pg::serverByPort(), role, QStringLiteral("pw"));
+        EXPECT_EQ(server.VersionMajor(), 15);
+        pid = pg::scalar(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE usename = '%1'").arg(role)).toInt();
+        ASSERT_NE(pid, 0);
+        {
+            const testsupport::StoppedBackend stopped(pid);
+            EXPECT_EQ(raised([&] { server.VersionString(); }).number(), errc::QueryTimeout);
+        }
+        EXPECT_EQ(raised([&] { server.Databases(); }).number(), errc::UnspecifiedError);
+        EXPECT_EQ(raised([&] { server.VersionMajor(); }).number(), errc::UnspecifiedError);
+    }
+    testsupport::terminateBackend(pid);
+    pg::exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
 }
