@@ -51,8 +51,12 @@ bool switchesDatabase(const QString& batch)
 
 QString maskPassword(const QString& text)
 {
+    // SCRAM-SHA-256$<iterations>:<salt>$<stored key>:<server key>, in base64.
+    static const QRegularExpression verifier(
+        QStringLiteral("SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+"));
     QString out = text;
     out.replace(QString::fromUtf16(kLoginPassword), QString::fromUtf16(kPasswordMask), Qt::CaseSensitive);
+    out.replace(verifier, QString::fromUtf16(kPasswordMask));
     return out;
 }
 

@@ -40,7 +40,9 @@ bool awaitsLoginPassword(const QString& batch);
 // when it fails, what follows would run in the wrong database.
 bool switchesDatabase(const QString& batch);
 
-// Every occurrence of the password replaced by the mask.
+// Every occurrence of the password, and of any password verifier the batches
+// carry in its place (a short password is easily found from one), replaced
+// by the mask.
 QString maskPassword(const QString& text);
 
 // What the log shows of a batch: its first 50 characters (line ends

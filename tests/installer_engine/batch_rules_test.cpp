@@ -161,6 +161,9 @@ TEST(Placeholders, PasswordInsertedAndMasked)
     EXPECT_EQ(maskPassword(withPassword),
               QStringLiteral("CREATE LOGIN TeskUSER WITH PASSWORD = '********', CHECK_POLICY = OFF\r\n@pwd@"));
     EXPECT_EQ(maskPassword(QStringLiteral("a 58140736 b 58140736")), QStringLiteral("a ******** b ********"));
+    EXPECT_EQ(maskPassword(QStringLiteral("CREATE ROLE u PASSWORD 'SCRAM-SHA-256$4096:q8+/AA==$Xy9+z/=:Ab+c/9=' x")),
+              QStringLiteral("CREATE ROLE u PASSWORD '********' x"));
+    EXPECT_EQ(maskPassword(QStringLiteral("SCRAM-SHA-256 is the method")), QStringLiteral("SCRAM-SHA-256 is the method"));
 }
 
 struct HeadCase {

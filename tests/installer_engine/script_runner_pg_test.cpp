@@ -150,13 +150,15 @@ TEST_F(ScriptRunnerOnServer, LoginBatchesGetThePasswordWhichTheLogNeverShows)
     ASSERT_TRUE(login) << boxes.prompts().join(QLatin1Char('|')).toStdString();
     login->Close();
 
+    // Nor the verifier: an eight-digit password is soon found from it.
     const QString log = dir.logText();
     EXPECT_FALSE(log.contains(QStringLiteral("58140736"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("\t\tCREATE ROLE ") + role + QStringLiteral(" PASSWORD 'SCRAM-SHA-256$")))
+    EXPECT_FALSE(log.contains(QStringLiteral("SCRAM-SHA-256$"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\t\tCREATE ROLE ") + role + QStringLiteral(" PASSWORD '********'")))
         << log.toStdString();
     const QStringList errors = dir.logBody().split(QLatin1Char('\n')).filter(QStringLiteral("*** Errore : "));
     ASSERT_EQ(errors.size(), 2) << log.toStdString();
-    EXPECT_TRUE(errors[0].contains(verifier + QStringLiteral(" non è una data"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("******** non è una data"))) << errors[0].toStdString();
 }
 
 TEST_F(ScriptRunnerOnServer, ThreeStepsInstallADatabase)

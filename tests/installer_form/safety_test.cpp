@@ -468,6 +468,7 @@ TEST_F(SafetyTest, FailingLoginBatchLeavesNoClearPasswordInTheServersLog)
     EXPECT_GE(written.count(QStringLiteral("PASSWORD 'SCRAM-SHA-256$")), 2) << written.toStdString();
     EXPECT_FALSE(written.contains(QStringLiteral("58140736"))) << written.toStdString();
     EXPECT_FALSE(dir.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("58140736")));
+    EXPECT_FALSE(dir.logLines().join(QLatin1Char('\n')).contains(QStringLiteral("SCRAM-SHA-256$")));
 }
 
 }  // namespace
