@@ -3,6 +3,9 @@
 // one must be reported at its place in the file.
 #include "rowset_fixture.h"
 
+#include "adodb/persisted/large_value_device.h"
+
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <optional>
@@ -243,6 +246,51 @@ TEST(LongValue, FaultsInsideItArePlacedAtTheFaultyCharacter)
         EXPECT_EQ(placeIn(got.error), expected) << c.label << ": " << got.error.toStdString();
         EXPECT_TRUE(got.error.contains(QString::fromUtf8(c.says))) << c.label << ": " << got.error.toStdString();
         EXPECT_TRUE(readBare(path).error.size() > 0) << c.label << " is no fault to an XML reader";
+    }
+}
+
+// Documents with long values, altered in and around them: whatever an XML
+// reader reads, the rowset reads alike; whatever it refuses, the rowset
+// refuses too.
+TEST(LongValue, AlteredDocumentsReadOrFailAsTheXmlReaderDoes)
+{
+    const QByteArray unit = "ab&amp;\xC3\xA8\t\r\n&#x1F600;\xF0\x9F\x98\x80";
+    const QByteArray value = unit.repeated(persisted::LargeValueDevice::kSetAsideBytes / unit.size() + 2);
+    const QByteArray plain = withRows("<z:row N=\"1\" T=\"" + value + "\" U=\"u\"/>\n<z:row N='2' T='" + value + "'/>");
+    const QList<QByteArray> inserts = {"&", "&amp;", "&#0;", "&#65", "&lt", "&nbsp;", "<", ">", "\"", "'", "\r\n",
+                                       QByteArray("\0", 1), "\x80", "\xC3", "\xEF\xBF\xBF", "\xED\xA0\x80", "\x01",
+                                       "&#xD800;", "<!--c-->", " U=\"9\"", "/>", "=", "</z:row>", "<rs:data>"};
+    // Places worth altering: the edges of each long value, its middle, and
+    // the markup between them.
+    std::vector<qsizetype> places;
+    for (qsizetype from = plain.indexOf(value); from >= 0; from = plain.indexOf(value, from + 1)) {
+        for (const qsizetype at : {from - 3, from - 1, from, from + 1, from + value.size() / 2,
+                                   from + persisted::LargeValueDevice::kSetAsideBytes - 1, from + value.size() - 1,
+                                   from + value.size(), from + value.size() + 2})
+            places.push_back(at);
+        from += value.size();
+    }
+    QRandomGenerator random(20261212);
+    rowset_test::Folder folder;
+    for (int i = 0; i < 40; ++i) {
+        QByteArray doc = plain;
+        const qsizetype at = places[random.bounded(static_cast<quint32>(places.size()))];
+        switch (random.bounded(3)) {
+        case 0: doc.remove(at, 1 + random.bounded(3)); break;
+        case 1: doc.insert(at, inserts[random.bounded(static_cast<quint32>(inserts.size()))]); break;
+        default: doc[at] = inserts[random.bounded(static_cast<quint32>(inserts.size()))].front(); break;
+        }
+        const QString path = folder.write("altered.xml", doc);
+        const Outcome want = readBare(path);
+        const Outcome got = readRowset(path);
+        ASSERT_EQ(got.error.isEmpty(), want.error.isEmpty())
+            << "at " << at << "\nrowset: " << got.error.toStdString() << "\nXML reader: " << want.error.toStdString();
+        if (want.error.isEmpty()) {
+            ASSERT_EQ(got.rows.size(), want.rows.size()) << at;
+            for (size_t r = 0; r < want.rows.size(); ++r)
+                for (size_t c = 0; c < 3; ++c)
+                    ASSERT_TRUE(got.rows[r][c] == want.rows[r][c]) << "at " << at << " row " << r << " column " << c;
+        }
     }
 }
 
