@@ -9,7 +9,9 @@
 // The loader and the INSERT run in pairs, ROUNDS pairs (default 5), each
 // going first in every other pair; every pair's ratio is printed and the
 // median of the pairs' ratios is the result. It also prints this process's
-// CPU time per row and the loader's peak memory against the data file's size.
+// CPU time per row and the loader's peak memory against the data file's size,
+// for this file and for files of one huge value, each load measured in a
+// fresh process of its own (the program started again with --load-peak).
 #include "support/process_stats.h"
 #include "install_log.h"
 #include "module_state.h"
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +42,6 @@ using benchsupport::resetPeak;
 
 namespace {
 
-// The window as the loader sees it, doing nothing.
 // Keeps the text of the last box the loader shows, to say why a load failed.
 class LastBox final : public win::MessageBoxService {
 public:
@@ -51,6 +53,7 @@ public:
     QString prompt;
 };
 
+// The window as the loader sees it, doing nothing.
 class HeadlessForm final : public dunvale::TableLoadForm {
 public:
     void setProgressVisible(bool) override {}
@@ -72,7 +75,6 @@ struct Measure {
     double cpuPerRow = 0;   // this process's CPU microseconds per row
 };
 
-// Resets the peak resident size to the current one (Linux 4.0 and later).
 struct PgConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -102,11 +104,58 @@ constexpr int kHugeChars = 64 * 1024 * 1024;
 const char* const kCreate = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
                             "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
 
+QString connectionString(const QString& database)
+{
+    return QStringLiteral("Provider=SQLNCLI11;Server=") + win::computerName() + QStringLiteral("\\SQLEXPRESS;Database=")
+           + database + QStringLiteral("; Trusted_Connection=yes;");
+}
+
+// A load measured in a process of its own (--load-peak DATABASE FILE TABLE):
+// a heap that earlier work grew would hide part of its peak. Prints the peak
+// in KB above the resident size before the load.
+int loadPeakChild(const QString& database, const QString& path, const QString& table)
+{
+    QTemporaryDir tmp;
+    dunvale::Global::setProgramDirectory(tmp.path());
+    adodb::Connection conn;
+    conn.Open(connectionString(database));
+    HeadlessForm form;
+    LastBox box;
+    win::setMessageBoxService(&box);
+    const long before = benchsupport::statusKb("VmRSS:");
+    resetPeak();
+    const bool loaded = dunvale::LoadTableFromXml(form, &conn, path, true, table, false);
+    const long peak = benchsupport::statusKb("VmHWM:") - before;
+    win::setMessageBoxService(nullptr);
+    if (!loaded) {
+        std::fprintf(stderr, "the loader failed on %s: %s\n", qPrintable(path), qPrintable(box.prompt));
+        return 1;
+    }
+    std::printf("%ld\n", peak);
+    return 0;
+}
+
+// Runs the load of `path` into `table` in a child process; its peak in KB.
+long loadPeak(const QString& database, const QString& path, const QString& table)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), database, path, table});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the measuring process failed\n");
+        std::exit(1);
+    }
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--load-peak") == 0)
+        return loadPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                             QString::fromLocal8Bit(argv[4]));
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
     const int fastRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
@@ -185,18 +234,14 @@ int main(int argc, char** argv)
         return std::atol(PQgetvalue(count.get(), 0, 0));
     };
 
-    long peakKb = 0, baseKb = 0;
     auto runLoader = [&] {
         HeadlessForm form;  // the loader deletes the table's rows first
-        baseKb = benchsupport::statusKb("VmRSS:");
-        resetPeak();
         const double cpu = benchsupport::cpuSeconds();
         QElapsedTimer t;
         t.start();
         const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
         const double secs = t.nsecsElapsed() / 1e9;
         const double used = benchsupport::cpuSeconds() - cpu;
-        peakKb = std::max(peakKb, benchsupport::statusKb("VmHWM:") - baseKb);
         if (!ok || countRows() != rows) {
             std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
             std::exit(1);
@@ -293,6 +338,9 @@ int main(int argc, char** argv)
     prep.reset();
     pg.reset();
 
+    // The loader's peak memory, in a process of its own.
+    const long peakKb = loadPeak(database, path, QStringLiteral("bench_rows"));
+
     // Files whose size is one huge value: every copy of it the load makes
     // shows in the peak (the text as read, as a Variant, as sent). Plain
     // text, text of two-byte characters, and binary data written as hex.
@@ -325,25 +373,11 @@ int main(int argc, char** argv)
             const std::vector<adodb::Row> data{{Variant::fromLong(1), Variant::null()}, {Variant::fromLong(2), kind.value()}};
             adodb::persisted::writeFile(hugePath, hugeColumns, data);
         }
-        // A connection of its own: libpq keeps its send buffer at the largest
-        // size it needed, which would hide the next load's own.
-        adodb::Connection hugeConn;
-        hugeConn.Open(conn.ConnectionString());
-        hugeConn.Execute(QStringLiteral("DROP TABLE IF EXISTS bench_huge"));
-        hugeConn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body %1)")
-                             .arg(QLatin1String(kind.column)));
-        HeadlessForm form;
-        LastBox box;
-        win::setMessageBoxService(&box);
-        const long before = benchsupport::statusKb("VmRSS:");
-        resetPeak();
-        const bool loaded = dunvale::LoadTableFromXml(form, &hugeConn, hugePath, true, QStringLiteral("bench_huge"), false);
-        win::setMessageBoxService(nullptr);
-        if (!loaded) {
-            std::fprintf(stderr, "the loader failed on the huge value (%s): %s\n", kind.label, qPrintable(box.prompt));
-            return 1;
-        }
-        hugePeaks.push_back({QFileInfo(hugePath).size(), benchsupport::statusKb("VmHWM:") - before});
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS bench_huge"));
+        conn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body %1)")
+                         .arg(QLatin1String(kind.column)));
+        const long peak = loadPeak(database, hugePath, QStringLiteral("bench_huge"));
+        hugePeaks.push_back({QFileInfo(hugePath).size(), peak});
     }
     conn.Close();
 
