@@ -20,7 +20,7 @@ namespace {
 const QString kRowNs = QStringLiteral("#RowsetSchema");
 
 // Longer than the part of a value the reader lets the XML reader see.
-constexpr qsizetype kLongBytes = 3 << 19;
+constexpr qsizetype kLongBytes = 3 << 19;  // well over the set-aside size, and over many reads
 
 const QString kSchema = QStringLiteral(
     "<s:AttributeType name=\"N\" rs:number=\"1\"><s:datatype dt:type=\"int\"/></s:AttributeType>\n"
@@ -272,7 +272,7 @@ TEST(LongValue, AlteredDocumentsReadOrFailAsTheXmlReaderDoes)
     }
     QRandomGenerator random(20261212);
     rowset_test::Folder folder;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 150; ++i) {
         QByteArray doc = plain;
         const qsizetype at = places[random.bounded(static_cast<quint32>(places.size()))];
         switch (random.bounded(3)) {

@@ -22,7 +22,7 @@ namespace adodb::persisted {
 
 class LargeValueDevice final : public QIODevice {
 public:
-    static constexpr qsizetype kSetAsideBytes = qsizetype{1} << 20;
+    static constexpr qsizetype kSetAsideBytes = qsizetype{64} * 1024;
 
     // Reads `file`, which must be open.
     explicit LargeValueDevice(QFile& file);
