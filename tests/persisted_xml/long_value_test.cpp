@@ -99,6 +99,16 @@ struct ValueCase {
     QByteArray prolog;
 };
 
+// A row of many short values that are long together: `count` ignored
+// attributes of `size` bytes, then T and U.
+QByteArray manyShortValues(int count, int size)
+{
+    QByteArray row = "<z:row N=\"1\"";
+    for (int i = 0; i < count; ++i)
+        row += " A" + QByteArray::number(i) + "=\"" + QByteArray(size, 'y') + "\"";
+    return row + "\n T=\"" + QByteArray("t&amp;\xC3\xA8 ").repeated(200) + "\" U='u'/>\n<z:row N=\"2\" T=\"x\"/>";
+}
+
 std::vector<ValueCase> valueCases()
 {
     const QByteArray ascii = longText("x");
@@ -114,6 +124,7 @@ std::vector<ValueCase> valueCases()
         {"long namespace declaration", "<z:row xmlns:q=\"" + ascii + "\" N=\"1\" T=\"t\"/>", {}},
         {"after a comment and a section", "<!-- \"T='' -->\n<z:row N=\"1\" T=\"" + ascii + "\"/>", {}},
         {"declared UTF-8", "<z:row N=\"1\" T=\"" + ascii + "\"/>", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"},
+        {"a tag of many short values", manyShortValues(300, 1000), {}},
         {"declared Latin-1", "<z:row N=\"1\" T=\"" + longText("caf\xE9 ") + "\"/>",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"},
     };
@@ -147,18 +158,24 @@ TEST(LongValue, IsSharedByTheRowsInsteadOfCopied)
 {
     rowset_test::Folder folder;
     const QByteArray text = longText("\xC3\xA8x");
-    const QString path = folder.write("long.xml", withRows("<z:row N=\"1\" T=\"" + text + "\"/>"));
-    const OpenedSource source = persisted::openFile(path);
-    const auto pages = source.pages();
-    std::vector<Row> first;
-    std::vector<Row> again;
-    pages->read(0, 1, first);
-    pages->read(0, 1, again);
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0][1].type(), automation::VarType::String);
-    EXPECT_EQ(first[0][1].toUtf8(), text);
-    EXPECT_EQ(first[0][1].toString(), QString::fromUtf8(text));
-    EXPECT_EQ(first[0][1].toUtf8().constData(), again[0][1].toUtf8().constData());
+    // A long value, and a short one in a tag whose values are long together.
+    const QByteArray shortText = QByteArray("t&\xC3\xA8 ").repeated(200);
+    const std::vector<std::pair<QByteArray, QByteArray>> files = {
+        {"<z:row N=\"1\" T=\"" + text + "\"/>", text}, {manyShortValues(300, 1000), shortText}};
+    for (const auto& [rows, expected] : files) {
+        const QString path = folder.write("long.xml", withRows(rows));
+        const OpenedSource source = persisted::openFile(path);
+        const auto pages = source.pages();
+        std::vector<Row> first;
+        std::vector<Row> again;
+        pages->read(0, 1, first);
+        pages->read(0, 1, again);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0][1].type(), automation::VarType::String);
+        EXPECT_EQ(first[0][1].toUtf8(), expected);
+        EXPECT_EQ(first[0][1].toString(), QString::fromUtf8(expected));
+        EXPECT_EQ(first[0][1].toUtf8().constData(), again[0][1].toUtf8().constData());
+    }
 }
 
 // Faults after a long value, the value spreading over lines or not: the

@@ -117,9 +117,14 @@ void LargeValueDevice::scan(const char* bytes, qsizetype count)
             else
                 stop = std::find(at, end, m_quote);
             const qsizetype n = stop - at;
+            // A value passes as it is when it ends here and keeps the tag's
+            // values under the set-aside size together.
             const bool passes = m_state == State::Value
-                                && (m_namespaceDeclaration || (m_held.isEmpty() && stop != end && n < kSetAsideBytes));
-            if (!passes) {
+                                && (m_namespaceDeclaration
+                                    || (m_held.isEmpty() && stop != end && m_tagValueBytes + n < kSetAsideBytes));
+            if (passes)
+                m_tagValueBytes += n;
+            else {
                 if (runFrom < i)
                     pass(bytes + runFrom, i - runFrom);
                 runFrom = i + n;
@@ -169,6 +174,7 @@ void LargeValueDevice::step(unsigned char b)
         return;
     case State::Open:
         m_recent.clear();
+        m_tagValueBytes = 0;
         if (b == '!') {
             m_state = State::Bang;
         } else if (b == '?') {
@@ -276,26 +282,35 @@ void LargeValueDevice::step(unsigned char b)
         }
         return;
     case State::Value:  // the byte that ends the value: its closing quote, or a '<'
+        if (b == static_cast<unsigned char>(m_quote) && m_tagValueBytes + m_held.size() >= kSetAsideBytes) {
+            // Short, but the tag's values together are not.
+            beginSetAside();
+            return endSetAside(here);
+        }
+        m_tagValueBytes += m_held.size();
         emitHeld();
         m_state = b == static_cast<unsigned char>(m_quote) ? State::InTag : State::Off;
         return;
-    case State::SetAside: {  // its closing quote
-        m_decoder->finish();
-        const TextPlace readerStart = readerPlaceOf(m_valueStart);
-        const QByteArray marker = m_markerPrefix + QByteArray::number(static_cast<qulonglong>(m_setAside.size()));
-        SetAside s;
-        s.value = Value{std::move(m_decoder->text()), m_decoder->error(), m_decoder->errorPlace()};
-        s.readerEnd = {readerStart.line, readerStart.column + marker.size()};
-        s.fileEnd = here;
-        m_setAside.push_back(std::move(s));
-        m_decoder.reset();
-        pass(marker.constData(), marker.size());
-        m_state = State::InTag;
-        return;
-    }
+    case State::SetAside:  // its closing quote
+        return endSetAside(here);
     case State::Off:
         return;
     }
+}
+
+void LargeValueDevice::endSetAside(TextPlace quotePlace)
+{
+    m_decoder->finish();
+    const TextPlace readerStart = readerPlaceOf(m_valueStart);
+    const QByteArray marker = m_markerPrefix + QByteArray::number(static_cast<qulonglong>(m_setAside.size()));
+    SetAside s;
+    s.value = Value{std::move(m_decoder->text()), m_decoder->error(), m_decoder->errorPlace()};
+    s.readerEnd = {readerStart.line, readerStart.column + marker.size()};
+    s.fileEnd = quotePlace;
+    m_setAside.push_back(std::move(s));
+    m_decoder.reset();
+    pass(marker.constData(), marker.size());
+    m_state = State::InTag;
 }
 
 void LargeValueDevice::addNameByte(unsigned char b)

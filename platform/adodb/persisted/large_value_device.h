@@ -1,6 +1,7 @@
 #pragma once
 // A rowset file as the XML reader reads it, with every attribute value of
-// more than kSetAsideBytes set aside: the reader gets a short marker in its
+// more than kSetAsideBytes set aside, and every value that would bring a
+// tag's values together past that size: the reader gets a short marker in its
 // place, and the value, decoded to UTF-8 as it streams past, waits here to
 // be taken. Such a value then costs its size once, instead of once as read,
 // twice more as the reader's UTF-16 and again as a copy.
@@ -60,6 +61,7 @@ private:
     void addNameByte(unsigned char b);
     void emitHeld();
     void beginSetAside();
+    void endSetAside(TextPlace quotePlace);
     void endSetAside();
     void endOfFile();
     void checkDeclaration();
@@ -81,6 +83,7 @@ private:
     char m_quote = 0;
     bool m_namespaceDeclaration = false;
     QByteArray m_held;  // the bytes of the value being read, before its end or its setting aside
+    qsizetype m_tagValueBytes = 0;  // of the values of this tag that passed as they are
     TextPlace m_valueStart;
     std::optional<AttributeTextDecoder> m_decoder;
 
