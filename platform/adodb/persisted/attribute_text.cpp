@@ -1,16 +1,11 @@
 #include "attribute_text.h"
 
 #include <cctype>
+#include <utility>
 
 namespace adodb::persisted {
 
 namespace {
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 QString codePoint(char32_t c)
 {
@@ -115,11 +110,9 @@ void AttributeTextDecoder::addSequenceByte(unsigned char byte, TextPlace here)
     addChar(m_code);
 }
 
-void AttributeTextDecoder::add(unsigned char byte)
+void AttributeTextDecoder::add(unsigned char byte, TextPlace here)
 {
-    const TextPlace here = m_place;
-    const bool afterCr = m_afterCr;
-    advancePlace(m_place, m_afterCr, byte);
+    const bool afterCr = std::exchange(m_afterCr, byte == '\r');
     if (!m_error.isEmpty())
         return;
     if (m_missing > 0 || byte >= 0x80)

@@ -18,6 +18,13 @@ struct TextPlace {
     auto operator<=>(const TextPlace&) const = default;
 };
 
+// Whether XML 1.0 can carry the character, as text or as a reference.
+inline bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // Moves `place` past one byte of UTF-8 text. `afterCr` carries a CR over to
 // the next byte, so that CR LF is one line break.
 inline void advancePlace(TextPlace& place, bool& afterCr, unsigned char byte)
@@ -36,10 +43,8 @@ inline void advancePlace(TextPlace& place, bool& afterCr, unsigned char byte)
 
 class AttributeTextDecoder {
 public:
-    // `start`: the place of the value's first byte, after its opening quote.
-    explicit AttributeTextDecoder(TextPlace start) : m_place(start) {}
-
-    void add(unsigned char byte);
+    // The value's next byte, and its place in the file (for faults).
+    void add(unsigned char byte, TextPlace here);
     // The closing quote has come: a reference or character left open is a fault.
     void finish();
 
@@ -55,8 +60,7 @@ private:
     void addSequenceByte(unsigned char byte, TextPlace here);
 
     QByteArray m_text;
-    TextPlace m_place;  // of the next byte
-    bool m_afterCr = false;
+    bool m_afterCr = false;  // the last byte was a CR
 
     bool m_inReference = false;
     QByteArray m_reference;  // between '&' and ';'

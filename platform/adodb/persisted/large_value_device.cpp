@@ -117,6 +117,7 @@ void LargeValueDevice::scan(const char* bytes, qsizetype count)
             else
                 stop = std::find(at, end, m_quote);
             const qsizetype n = stop - at;
+            const bool decoding = m_state == State::SetAside;
             // A value passes as it is when it ends here and keeps the tag's
             // values under the set-aside size together.
             const bool passes = m_state == State::Value
@@ -128,16 +129,16 @@ void LargeValueDevice::scan(const char* bytes, qsizetype count)
                 if (runFrom < i)
                     pass(bytes + runFrom, i - runFrom);
                 runFrom = i + n;
-                if (m_state == State::SetAside) {
-                    for (qsizetype k = 0; k < n; ++k)
-                        m_decoder->add(static_cast<unsigned char>(at[k]));
-                } else {
+                if (m_state == State::Value) {
                     m_held.append(at, n);
                     if (m_held.size() >= kSetAsideBytes)
                         beginSetAside();
                 }
             }
-            advanceOver(at, n);
+            if (decoding)
+                decodeOver(at, n);  // moves the place too
+            else
+                advanceOver(at, n);  // held bytes set aside just now were decoded from the value's start
             i += n;
             if (stop == end)
                 break;
@@ -328,11 +329,25 @@ void LargeValueDevice::emitHeld()
     m_held.truncate(0);
 }
 
+void LargeValueDevice::decodeOver(const char* bytes, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        m_decoder->add(b, m_filePlace);
+        advancePlace(m_filePlace, m_afterCr, b);
+    }
+}
+
 void LargeValueDevice::beginSetAside()
 {
-    m_decoder.emplace(m_valueStart);
-    for (const char c : std::as_const(m_held))
-        m_decoder->add(static_cast<unsigned char>(c));
+    // The held bytes are decoded from the value's start, their places walked again.
+    m_decoder.emplace();
+    TextPlace place = m_valueStart;
+    bool afterCr = false;
+    for (const char c : std::as_const(m_held)) {
+        m_decoder->add(static_cast<unsigned char>(c), place);
+        advancePlace(place, afterCr, static_cast<unsigned char>(c));
+    }
     m_held = QByteArray();
     m_state = State::SetAside;
 }

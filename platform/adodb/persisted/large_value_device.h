@@ -56,6 +56,7 @@ private:
 
     void scan(const char* bytes, qsizetype count);
     void advanceOver(const char* bytes, qsizetype count);
+    void decodeOver(const char* bytes, qsizetype count);
     void step(unsigned char byte);
     void pass(const char* bytes, qsizetype count);
     void addNameByte(unsigned char b);
