@@ -622,13 +622,18 @@ QByteArray Variant::toUtf8() const
     return toString().toUtf8();
 }
 
+QString utf8Text(QByteArrayView utf8)
+{
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 QString Variant::text() const
 {
-    if (const auto* held = std::get_if<Utf8Text>(&m_value)) {
-        // Not QString::fromUtf8: it would drop a leading U+FEFF as a byte-order mark.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        return decoder.decode(held->bytes);
-    }
+    if (const auto* held = std::get_if<Utf8Text>(&m_value))
+        return utf8Text(held->bytes);
     return std::get<QString>(m_value);
 }
 

@@ -129,6 +129,10 @@ enum class DateParts { Date, Time, DateTime };
 void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out);
 QString isoDateText(Date d, DateParts parts, char separator = ' ', bool alwaysMilliseconds = false);
 
+// UTF-8 text as a QString, a leading U+FEFF kept: QString::fromUtf8 drops it
+// as a byte-order mark, but in a value it is text.
+QString utf8Text(QByteArrayView utf8);
+
 // True for "[+-]digits[.digits][(e|E)[+-]digits]" with a digit before the
 // exponent (no blanks): the texts Variant::fromDecimal reads exactly.
 bool isDecimalText(QStringView text);

@@ -1,5 +1,6 @@
 #include "persisted_xml.h"
 
+#include "attribute_text.h"
 #include "rowset_reader.h"
 
 #include <QFile>
@@ -106,8 +107,7 @@ std::optional<char32_t> firstInvalidXmlChar(const QString& text)
             ++i;
             continue;
         }
-        const bool ok = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
-        if (!ok)
+        if (!isXmlChar(u))  // a lone surrogate too
             return u;
     }
     return std::nullopt;

@@ -1,12 +1,11 @@
 #include "rowset_datatypes.h"
 
-#include <cctype>
-
 #include "adodb/errors.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cctype>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QXmlStreamWriter>
 #include <charconv>
 #include <cmath>
@@ -188,30 +187,24 @@ std::optional<QTime> parseTime(QStringView text)
     return time.addMSecs(std::min(ms, 999));
 }
 
-// The same from ASCII text, without widening it first: binary values are long.
-std::optional<QByteArray> parseHex(QByteArrayView text)
+// Binary data from its hexadecimal or base64 text, read as bytes: binary
+// values are long, and widening them first would double their size.
+std::optional<Variant> parseBinary(bool base64, QByteArrayView ascii, QString& problem)
 {
-    const QByteArrayView t = text.trimmed();
-    if (t.size() % 2 != 0)
+    const QByteArrayView t = ascii.trimmed();
+    const QByteArray raw = QByteArray::fromRawData(t.data(), t.size());
+    if (base64) {
+        if (const auto r = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors))
+            return Variant::fromBytes(*r);
+        problem = QStringLiteral("is not base64 text");
         return std::nullopt;
-    for (const char c : t)
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-    return QByteArray::fromHex(QByteArray::fromRawData(t.data(), t.size()));
-}
-
-std::optional<QByteArray> parseHex(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    if (t.size() % 2 != 0)
-        return std::nullopt;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        if (!hex)
-            return std::nullopt;
     }
-    return QByteArray::fromHex(t.toLatin1());
+    const bool hex = t.size() % 2 == 0
+                     && std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (hex)
+        return Variant::fromBytes(QByteArray::fromHex(raw));
+    problem = QStringLiteral("is not hexadecimal text");
+    return std::nullopt;
 }
 
 std::optional<bool> parseBoolean(QStringView text)
@@ -253,16 +246,6 @@ bool isTextType(DataTypeEnum t)
     }
 }
 
-// UTF-8 text as UTF-16, a leading U+FEFF kept (QString::fromUtf8 drops it
-// as a byte-order mark, but here it is part of a value).
-QString textOf(QByteArrayView utf8)
-{
-    if (!utf8.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(utf8);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(utf8);
-}
-
 // Calls f with UTF-8 text as UTF-16: short ASCII text (every number, date
 // and Boolean) is widened on the stack, anything else decoded.
 template <typename F>
@@ -280,7 +263,7 @@ auto withUtf16(QByteArrayView utf8, F&& f)
         if (i == utf8.size())
             return f(QStringView(buf, utf8.size()));
     }
-    const QString text = textOf(utf8);
+    const QString text = utf8Text(utf8);
     return f(QStringView(text));
 }
 
@@ -424,16 +407,8 @@ std::optional<Variant> parseValue(const ValueCodec& codec, QStringView text, QSt
     case adBinary:
     case adVarBinary:
     case adLongVarBinary:
-        if (codec.base64) {
-            const auto r = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-            if (r)
-                return Variant::fromBytes(*r);
-            return fail("is not base64 text");
-        }
-        if (const auto b = parseHex(text))
-            return Variant::fromBytes(*b);
-        return fail("is not hexadecimal text");
+        // A character outside Latin-1 becomes '?', which neither form accepts.
+        return parseBinary(codec.base64, text.trimmed().toLatin1(), problem);
     default:
         return Variant::fromString(text.toString());
     }
@@ -460,22 +435,9 @@ bool checkValue(const ValueCodec& codec, QStringView text, QString& problem)
 std::optional<Variant> parseValue(const ValueCodec& codec, QByteArrayView utf8, QString& problem)
 {
     if (isTextType(codec.type))
-        return Variant::fromString(textOf(utf8));
-    if (isBinaryType(codec.type)) {
-        const QByteArrayView t = utf8.trimmed();
-        if (codec.base64) {
-            const auto r = QByteArray::fromBase64Encoding(QByteArray::fromRawData(t.data(), t.size()),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-            if (r)
-                return Variant::fromBytes(*r);
-            problem = QStringLiteral("is not base64 text");
-            return std::nullopt;
-        }
-        if (const auto b = parseHex(utf8))
-            return Variant::fromBytes(*b);
-        problem = QStringLiteral("is not hexadecimal text");
-        return std::nullopt;
-    }
+        return Variant::fromString(utf8Text(utf8));
+    if (isBinaryType(codec.type))
+        return parseBinary(codec.base64, utf8, problem);
     return withUtf16(utf8, [&](QStringView text) { return parseValue(codec, text, problem); });
 }
 

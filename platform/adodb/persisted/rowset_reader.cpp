@@ -64,16 +64,22 @@ void RowsetReader::failAt(TextPlace place, const QString& what) const
     throw invalidRowsetError(m_path, QStringLiteral("line %1, column %2: %3").arg(place.line).arg(place.column).arg(what));
 }
 
+std::optional<QByteArray> RowsetReader::takeSetAside(QStringView value)
+{
+    std::optional<LargeValueDevice::Value> large = m_device.take(value);
+    if (!large)
+        return std::nullopt;
+    if (!large->error.isEmpty())
+        failAt(large->errorPlace, large->error);
+    return std::move(large->text);
+}
+
 QXmlStreamAttributes RowsetReader::attributes()
 {
     QXmlStreamAttributes attrs = m_xml.attributes();
-    for (QXmlStreamAttribute& a : attrs) {
-        if (auto large = m_device.take(a.value())) {
-            if (!large->error.isEmpty())
-                failAt(large->errorPlace, large->error);
-            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::fromUtf8(large->text));
-        }
-    }
+    for (QXmlStreamAttribute& a : attrs)
+        if (const auto large = takeSetAside(a.value()))
+            a = QXmlStreamAttribute(a.namespaceUri().toString(), a.name().toString(), QString::fromUtf8(*large));
     return attrs;
 }
 
@@ -293,9 +299,7 @@ void RowsetReader::fillRow(RowTable& table)
     QString problem;
     for (const QXmlStreamAttribute& a : attrs) {
         // A set-aside value is taken even when it is not a field's, so it is not kept.
-        std::optional<LargeValueDevice::Value> large = m_device.take(a.value());
-        if (large && !large->error.isEmpty())
-            failAt(large->errorPlace, large->error);
+        std::optional<QByteArray> large = takeSetAside(a.value());
         if (!a.namespaceUri().isEmpty())
             continue;
         // Attributes usually come in column order: try the next column first.
@@ -310,9 +314,9 @@ void RowsetReader::fillRow(RowTable& table)
         expected = static_cast<size_t>(index) + 1;
         const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
         if (large) {
-            if (!checkValue(codec, QByteArrayView(large->text), problem))
-                failOnValue(QString::fromUtf8(large->text.left(512)), index, problem);
-            table.addApart(index, std::move(large->text));
+            if (!checkValue(codec, QByteArrayView(*large), problem))
+                failOnValue(QString::fromUtf8(large->left(512)), index, problem);
+            table.addApart(index, std::move(*large));
             continue;
         }
         if (!checkValue(codec, a.value(), problem))

@@ -41,6 +41,9 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const;
     [[noreturn]] void failAt(TextPlace readerPlace, const QString& what) const;
+    // The text a set-aside value's marker stands for; nullopt for any other
+    // value. A fault inside the value fails the reading at its place.
+    std::optional<QByteArray> takeSetAside(QStringView value);
     // The attributes of the current element, any set-aside value put back.
     QXmlStreamAttributes attributes();
     void failOnXmlError() const;
