@@ -104,6 +104,7 @@ constexpr int kHugeChars = 64 * 1024 * 1024;
 const char* const kCreate = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
                             "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
 
+// The bench database's server, the project's instance, as the installer names it.
 QString connectionString(const QString& database)
 {
     return QStringLiteral("Provider=SQLNCLI11;Server=") + win::computerName() + QStringLiteral("\\SQLEXPRESS;Database=")
@@ -165,12 +166,10 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     dunvale::Global::setProgramDirectory(tmp.path());  // the loader's log goes here
 
-    const QString server = win::computerName() + QStringLiteral("\\SQLEXPRESS");
     const QString database = QStringLiteral("bench_load_%1").arg(getpid());
     {
         adodb::Connection admin;
-        admin.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server +
-                   QStringLiteral(";Database=master; Trusted_Connection=yes;"));
+        admin.Open(connectionString(QStringLiteral("master")));
         admin.Execute(QStringLiteral("CREATE DATABASE ") + database);
     }
 
@@ -213,8 +212,7 @@ int main(int argc, char** argv)
     const qint64 fileBytes = QFileInfo(path).size();
 
     adodb::Connection conn;
-    conn.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server + QStringLiteral(";Database=") + database +
-              QStringLiteral("; Trusted_Connection=yes;"));
+    conn.Open(connectionString(database));
     conn.Execute(QString::fromLatin1(kCreate));
     const QByteArray conninfo = QByteArray("service=SQLEXPRESS dbname=") + database.toUtf8();
     PgConn pg(PQconnectdb(conninfo.constData()));
@@ -383,8 +381,7 @@ int main(int argc, char** argv)
 
     {
         adodb::Connection admin;
-        admin.Open(QStringLiteral("Provider=SQLNCLI11;Server=") + server +
-                   QStringLiteral(";Database=master; Trusted_Connection=yes;"));
+        admin.Open(connectionString(QStringLiteral("master")));
         admin.Execute(QStringLiteral("DROP DATABASE ") + database);
     }
 
