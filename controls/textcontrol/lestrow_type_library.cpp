@@ -8,11 +8,6 @@ using namespace automation;
 
 namespace {
 
-QUuid uuid(const char* text)
-{
-    return QUuid::fromString(QLatin1String(text));
-}
-
 TypeLibrary build()
 {
     TypeLibrary t;

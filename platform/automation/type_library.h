@@ -59,6 +59,12 @@ struct MemberInfo {
     MemberInfo& markNonBrowsable() { nonBrowsable = true; return *this; }
 };
 
+// An identity from its text ("{xxxxxxxx-...}").
+inline QUuid uuid(const char* text)
+{
+    return QUuid::fromString(QLatin1String(text));
+}
+
 // Declaring parameters and members in slot order.
 ParameterInfo byVal(const QString& name, const QString& type);
 ParameterInfo byRef(const QString& name, const QString& type);
