@@ -28,6 +28,9 @@ RuntimeError adoError(int32_t number, const QString& detail)
         text = QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict "
                               "with one another.");
         break;
+    case errc::TypeConversion:
+        text = QStringLiteral("Multiple-step operation generated errors. Check each status value.");
+        break;
     case adoerr::CantFetchBackward: text = QStringLiteral("Rowset does not support fetching backward."); break;
     default: text = QStringLiteral("Operation is not allowed in this context."); break;
     }

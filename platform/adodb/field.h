@@ -32,7 +32,9 @@ public:
     int NumericScale() const;
     // The current row's value; raises 3021 when there is no current row.
     Variant Value() const;
-    // Writes into the row being added or edited (an edit starts on a fetched row).
+    // Writes into the row being added or edited (an edit starts on a fetched
+    // row), converted to the field's type at once (field_value.h); raises
+    // 0x80040E21 when the field cannot take the value, leaving the row as it was.
     void setValue(const Variant& value);
     // "ISAUTOINCREMENT", "ISNULLABLE"; other names raise 3265.
     Property Properties(const QString& name) const;

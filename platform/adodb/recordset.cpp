@@ -3,6 +3,7 @@
 #include "command.h"
 #include "connection.h"
 #include "errors.h"
+#include "field_value.h"
 #include "persisted/persisted_xml.h"
 
 namespace adodb {
@@ -63,6 +64,7 @@ void Recordset::resetCache()
     m_index = 0;
     m_added.clear();
     m_editMode = adEditNone;
+    m_editRefused = false;
     m_edit.clear();
     m_assigned.clear();
     m_pending.clear();
@@ -509,7 +511,12 @@ void Recordset::AddNew()
     ensureOpen();
     if (!m_store)
         throw adoError(errc::NotSupported);
-    finishEdit();
+    // A row whose own store was refused is not sent again: its error has
+    // been raised, and its values must not reach the new row.
+    if (m_editRefused)
+        CancelUpdate();
+    else
+        finishEdit();
     m_edit.assign(m_columns.size(), Variant());
     m_assigned.assign(m_columns.size(), false);
     m_editMode = adEditAdd;
@@ -528,16 +535,16 @@ void Recordset::Update()
         m_pendingAssigned.push_back(std::move(m_assigned));
     } else if (m_editMode == adEditAdd) {
         UpdateBatch();
-        m_store->insert(m_edit, m_assigned);
+        storeEdit([this] { m_store->insert(m_edit, m_assigned); });
         addStored(std::move(m_edit));
     } else if (m_place == Place::Added) {
-        m_store->update(m_added, m_edit, m_assigned);
+        storeEdit([this] { m_store->update(m_added, m_edit, m_assigned); });
         m_added = std::move(m_edit);
     } else {
         const Row* row = currentRow();
         if (!row)
             throw adoError(errc::NoCurrentRecord);
-        m_store->update(*row, m_edit, m_assigned);
+        storeEdit([&] { m_store->update(*row, m_edit, m_assigned); });
         m_cache->replace(m_index, std::move(m_edit));
         const long at = m_index;
         notify([at](RowObserver& o) { o.rowsChanged(at, 1); });
@@ -545,6 +552,18 @@ void Recordset::Update()
     m_edit.clear();
     m_assigned.clear();
     m_editMode = adEditNone;
+}
+
+template <typename Store>
+void Recordset::storeEdit(Store store)
+{
+    try {
+        store();
+    } catch (...) {
+        m_editRefused = true;
+        throw;
+    }
+    m_editRefused = false;
 }
 
 void Recordset::addStored(Row row)
@@ -595,6 +614,7 @@ void Recordset::CancelUpdate()
     m_edit.clear();
     m_assigned.clear();
     m_editMode = adEditNone;
+    m_editRefused = false;
 }
 
 void Recordset::Delete()
@@ -653,6 +673,9 @@ void Recordset::setValue(int index, const Variant& value)
     ensureOpen();
     if (!m_store)
         throw adoError(errc::NotSupported);
+    // Converted before anything changes: a value the field cannot take
+    // leaves the row as it was.
+    Variant converted = fieldValue(column(index), value);
     if (m_editMode == adEditNone) {
         const Row* row = currentRow();
         if (!row)
@@ -661,8 +684,9 @@ void Recordset::setValue(int index, const Variant& value)
         m_assigned.assign(m_columns.size(), false);
         m_editMode = adEditInProgress;
     }
-    m_edit[static_cast<size_t>(index)] = value;
+    m_edit[static_cast<size_t>(index)] = std::move(converted);
     m_assigned[static_cast<size_t>(index)] = true;
+    m_editRefused = false;  // a changed row may be stored again
 }
 
 }  // namespace adodb

@@ -96,7 +96,12 @@ public:
     // goes to the first row.
     void Requery();
 
+    // A row being added or edited is stored first, as ADO does, unless its
+    // own Update was refused: that row is dropped, so that none of its
+    // values reaches the new one.
     void AddNew();
+    // On failure the row stays being added or edited (for CancelUpdate or
+    // another Update).
     void Update();
     void CancelUpdate();
 
@@ -157,6 +162,9 @@ private:
     void ensureOpen() const;
     void ensureScrollable(const char* feature) const;
     void finishEdit();
+    // Runs the store of the row being edited, noting whether it was refused.
+    template <typename Store>
+    void storeEdit(Store store);
     // Adds a stored new row to the recordset's rows and makes it current.
     void addStored(Row row);
     RowCache& cache();
@@ -188,6 +196,7 @@ private:
     Row m_added;  // the row of an Added place
 
     EditModeEnum m_editMode = adEditNone;
+    bool m_editRefused = false;  // the row's own store failed and it is unchanged since
     Row m_edit;
     std::vector<bool> m_assigned;
 

@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "1899-12-29 06:00:00"},
         WriteCase{"LongIntoVarChar", "varchar(10)", Variant::fromLong(17), "17"},
         WriteCase{"NullIntoText", "text", Variant::null(), ""},
+        WriteCase{"EmptyTextIntoBytea", "bytea", Variant(""), "\\x"},
+        WriteCase{"NumericRoundedWithinItsPrecision", "numeric(5,2)", decimal("-999.994"), "-999.99"},
+        WriteCase{"LowestSmallInt", "smallint", Variant("-32768"), "-32768"},
         WriteCase{"BytesIntoBytea", "bytea", Variant::fromBytes(QByteArray("\x00\x01\xfe", 3)), "\\x0001fe"},
         WriteCase{"TextIntoBytea", "bytea", Variant("AB"), "\\x41004200"},
         WriteCase{"Utf8TextIntoText", "text", Variant::fromUtf8("\xEF\xBB\xBF" "caf\xC3\xA9"), "\uFEFFcaf\u00E9"},
@@ -164,14 +167,90 @@ TEST_P(BadWrites, RaiseAndLeaveTheRowUnwritten)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from w")), QStringLiteral("0"));
 }
 
+// What only the server judges fails at the store.
 INSTANTIATE_TEST_SUITE_P(
     Values, BadWrites,
-    ::testing::Values(BadWriteCase{"SmallIntOutOfRange", "smallint", Variant::fromLong(40000), errc::StatementError},
-                      BadWriteCase{"TextTooLong", "varchar(3)", Variant("abcd"), errc::StatementError},
-                      BadWriteCase{"NotADate", "date", Variant("yesterday-ish"), errc::TypeMismatch},
-                      BadWriteCase{"NotANumber", "numeric", Variant("12abc"), errc::TypeMismatch},
+    ::testing::Values(BadWriteCase{"TextTooLong", "varchar(3)", Variant("abcd"), errc::StatementError},
                       BadWriteCase{"NotNull", "integer not null", Variant::null(), errc::IntegrityViolation}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A value the field cannot take is refused where it is assigned.
+struct RefusedCase {
+    const char* name;
+    const char* sqlType;
+    Variant value;
+};
+
+class RefusedAssignments : public ScratchConnection, public ::testing::WithParamInterface<RefusedCase> {};
+
+}  // namespace
+
+TEST_P(RefusedAssignments, RaiseAtOnceAndLeaveTheFieldUnassigned)
+{
+    const RefusedCase& c = GetParam();
+    db.exec(QStringLiteral("create table w (n integer, v %1 default null)").arg(QString::fromLatin1(c.sqlType)));
+    db.exec(QStringLiteral("insert into w (n) values (1)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * from w"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+
+    // A new row: the refused column stays unassigned and the row is stored.
+    rs.AddNew();
+    rs.Fields(QStringLiteral("n")).setValue(Variant::fromLong(2));
+    const auto e = raised([&] { rs.Fields(QStringLiteral("v")).setValue(c.value); });
+    EXPECT_EQ(hex(e.number()), hex(errc::TypeConversion)) << e.what();
+    EXPECT_EQ(e.description(), QStringLiteral("Multiple-step operation generated errors. Check each status value."));
+    EXPECT_TRUE(rs.Fields(QStringLiteral("v")).Value().isEmpty());
+    rs.Update();
+
+    // A fetched row: a refused assignment starts no edit.
+    rs.MoveFirst();
+    raised([&] { rs.Fields(QStringLiteral("v")).setValue(c.value); });
+    EXPECT_EQ(rs.EditMode(), adodb::adEditNone);
+    EXPECT_EQ(db.query(QStringLiteral("select concat_ws('|', n, coalesce(v::text, '<null>')) from w order by n")),
+              QStringList({QStringLiteral("1|<null>"), QStringLiteral("2|<null>")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedAssignments,
+    ::testing::Values(RefusedCase{"EmptyTextIntoNumeric", "numeric(10,2)", Variant("")},
+                      RefusedCase{"TextIntoNumeric", "numeric", Variant("12abc")},
+                      RefusedCase{"EmptyTextIntoInteger", "integer", Variant("")},
+                      RefusedCase{"TextIntoSmallInt", "smallint", Variant("n/a")},
+                      RefusedCase{"EmptyTextIntoBoolean", "boolean", Variant("")},
+                      RefusedCase{"WordIntoBoolean", "boolean", Variant("si")},
+                      RefusedCase{"SmallIntOutOfRange", "smallint", Variant::fromLong(40000)},
+                      RefusedCase{"IntegerOutOfRange", "integer", Variant::fromDouble(3e9)},
+                      RefusedCase{"BigIntOutOfRange", "bigint", decimal("9223372036854775808")},
+                      RefusedCase{"NumericBeyondItsPrecision", "numeric(5,2)", decimal("1000")},
+                      RefusedCase{"NumericRoundingBeyondItsPrecision", "numeric(5,2)", decimal("999.995")},
+                      RefusedCase{"DoubleBeyondSingle", "real", Variant::fromDouble(1e300)},
+                      RefusedCase{"NotADate", "date", Variant("yesterday-ish")},
+                      RefusedCase{"BooleanIntoDate", "timestamp", Variant::fromBoolean(true)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+using Assignments = ScratchConnection;
+}  // namespace
+
+TEST_F(Assignments, AssignedValueReadsBackConverted)
+{
+    db.exec(QStringLiteral("create table w (i integer, b boolean, d numeric(5,2), s varchar(10))"));
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * from w"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(0).setValue(Variant(" 42 "));
+    rs.Fields(1).setValue(Variant("1"));
+    rs.Fields(2).setValue(Variant::fromDouble(999.994));
+    rs.Fields(3).setValue(Variant::fromDouble(1.5));
+    EXPECT_EQ(rs.Fields(0).Value(), Variant::fromLong(42));
+    EXPECT_EQ(rs.Fields(1).Value(), Variant::fromBoolean(true));
+    EXPECT_EQ(rs.Fields(2).Value(), decimal("999.994"));
+    EXPECT_EQ(rs.Fields(3).Value(), Variant("1.5"));
+    rs.Update();
+    EXPECT_EQ(db.scalar(QStringLiteral("select concat_ws('|', i, b, d, s) from w")), QStringLiteral("42|t|999.99|1.5"));
+}
 
 // ---------------------------------------------------------------------------
 // Column facts.
@@ -305,6 +384,38 @@ TEST_F(Rows, DuplicateKeyRaisesIntegrityViolationAndTheNextRowGoesIn)
     append(rs, QStringLiteral("L"), decimal("3"));
     EXPECT_EQ(db.query(QStringLiteral("select code from products order by id")),
               QStringList({QStringLiteral("K"), QStringLiteral("L")}));
+}
+
+TEST_F(Rows, ARefusedRowNeverReachesTheNextOne)
+{
+    db.exec(QStringLiteral("create table r (n integer, s varchar(3), d date)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("Select * from r"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(0).setValue(Variant::fromLong(1));
+    rs.Fields(1).setValue(Variant("long"));
+    rs.Fields(2).setValue(date(2020, 1, 2));
+    const auto e = raised([&] { rs.Update(); });
+    EXPECT_EQ(hex(e.number()), hex(errc::StatementError)) << e.what();
+
+    // The next row starts clean: the refused row is not sent again and
+    // leaves nothing behind (its date above all, which this row leaves unassigned).
+    rs.AddNew();
+    EXPECT_TRUE(rs.Fields(2).Value().isEmpty());
+    rs.Fields(0).setValue(Variant::fromLong(2));
+    rs.Fields(1).setValue(Variant("ok"));
+    rs.Update();
+
+    // A refused row that is mended afterwards is stored by the next AddNew, as ADO does.
+    rs.AddNew();
+    rs.Fields(0).setValue(Variant::fromLong(3));
+    rs.Fields(1).setValue(Variant("long"));
+    raised([&] { rs.Update(); });
+    rs.Fields(1).setValue(Variant("fix"));
+    rs.AddNew();
+    rs.CancelUpdate();
+    EXPECT_EQ(db.query(QStringLiteral("select concat_ws('|', n, s, coalesce(d::text, '<null>')) from r order by n")),
+              QStringList({QStringLiteral("2|ok|<null>"), QStringLiteral("3|fix|<null>")}));
 }
 
 TEST_F(Rows, UpdateOnAFetchedRowChangesItByKey)

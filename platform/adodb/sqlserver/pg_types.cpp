@@ -1,5 +1,7 @@
 #include "pg_types.h"
 
+#include "adodb/field_value.h"
+
 #include <QDate>
 #include <charconv>
 #include <cmath>
@@ -101,35 +103,6 @@ QByteArray floatText(double v, int digits)
     if (std::isinf(v))
         return v > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
     return QByteArray::number(v, 'g', digits);
-}
-
-// The nearest integer of a canonical decimal text, halves to even (VB's rule).
-QByteArray roundedInteger(const QString& decimal)
-{
-    QByteArray t = decimal.toLatin1();
-    const bool neg = t.startsWith('-');
-    if (neg)
-        t.remove(0, 1);
-    const int dot = t.indexOf('.');
-    if (dot < 0)
-        return neg ? '-' + t : t;
-    QByteArray ip = t.left(dot);
-    const QByteArray fp = t.mid(dot + 1);
-    const bool half = fp.startsWith('5') && fp.mid(1).count('0') == fp.size() - 1;
-    const bool up = fp.front() > '5' || (fp.front() == '5' && !half)
-                    || (half && ((ip.back() - '0') % 2) != 0);
-    if (up) {
-        int i = ip.size() - 1;
-        while (i >= 0 && ip[i] == '9')
-            ip[i--] = '0';
-        if (i < 0)
-            ip.prepend('1');
-        else
-            ++ip[i];
-    }
-    if (ip == "0")
-        return ip;
-    return neg ? '-' + ip : ip;
 }
 
 }  // namespace
@@ -252,7 +225,7 @@ bool valueToText(Oid type, const Variant& value, QByteArray& out)
         else if (vt == VarType::Boolean)
             out = value.toBoolean() ? "-1" : "0";
         else
-            out = roundedInteger(value.toDecimal().text);
+            out = roundedWholeText(value.toDecimal().text).toLatin1();
         return true;
     case oid::Float4: out = floatText(value.toSingle(), 9); return true;
     case oid::Float8: out = floatText(value.toDouble(), 17); return true;
