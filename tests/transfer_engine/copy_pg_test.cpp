@@ -318,9 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("T_IGN"), 2, {I, I}, 2, 2, {QStringLiteral("(0,a)"), QStringLiteral("(2,b)")}},
         // Assignment of a column the destination lacks: the next column follows.
         IgnoreCase{"Assignment", nullptr, QStringLiteral("T_IGN_X"), 1, {I}, 1, 1, {QStringLiteral("(1,)")}},
-        // Store: the counters follow; the row is not cancelled, so the next
-        // add stores it again and fails (Abort there).
-        IgnoreCase{"Store", nullptr, QStringLiteral("T_IGN_LONG"), 3, {I}, 2, 1, {QStringLiteral("(1,a)")}},
+        // Store: the counters follow; the refused row is not sent again, and
+        // the next row starts clean and is stored.
+        IgnoreCase{"Store", nullptr, QStringLiteral("T_IGN_LONG"), 3, {I}, 1, 2,
+                   {QStringLiteral("(1,a)"), QStringLiteral("(3,c)")}},
         // A progress step: BarraTab refuses 200 above its maximum of 100; the
         // rest of the table follows.
         IgnoreCase{"Progress", nullptr, QStringLiteral("T_IGN_MANY"), 100, {I}, 1, 250,
@@ -328,3 +329,92 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Nulls in every family of destination types, through both ways of storing.
+class BothStores : public TableCopy, public ::testing::WithParamInterface<fennoch::CopyStores> {};
+
+Variant bytes(const char* hex)
+{
+    return Variant::fromBytes(QByteArray::fromHex(hex));
+}
+
+}  // namespace
+
+TEST_P(BothStores, NullsEveryRowLandsAndEachRefusedAssignmentPromptsOnce)
+{
+    fennoch::setCopyStores(GetParam());
+    pg::ScratchDatabase db(QStringLiteral("copy"));
+    db.exec(QStringLiteral("CREATE TABLE t_nulls (n integer PRIMARY KEY, amount numeric(10,2), flag boolean, "
+                           "blob bytea, qty integer, day date, descr varchar(20))"));
+    const QString mdb = writeAccess([](jet4::Jet4Writer& w) {
+        // Access's Yes/No holds no Null: the Boolean column comes from an Integer.
+        auto& t = w.addTable(QStringLiteral("T_NULLS"),
+                             {{"N", Jet4Type::Long}, jet4::Jet4Column::numeric("AMOUNT", 10, 2),
+                              {"FLAG", Jet4Type::Integer}, {"BLOB", Jet4Type::Ole}, {"QTY", Jet4Type::Long},
+                              {"DAY", Jet4Type::DateTime}, {"DESCR", Jet4Type::Text, 20}});
+        const Variant null = Variant::null();
+        t.addRow({Variant::fromLong(1), Variant::fromDecimal(QStringLiteral("1.5")), Variant::fromInteger(-1),
+                  bytes("0102"), Variant::fromLong(5), day(2020, 1, 2), text("one")});
+        t.addRow({Variant::fromLong(2), null, null, null, null, null, null});
+        t.addRow({Variant::fromLong(3), null, Variant::fromInteger(0), bytes("03"), Variant::fromLong(7),
+                  day(2021, 5, 6), text("three")});
+        // After a row with refused columns, a Null date must stay Null.
+        t.addRow({Variant::fromLong(4), Variant::fromDecimal(QStringLiteral("4")), null, null, null, null, null});
+    });
+    openConnections(mdb, db.name());
+    ScriptedMessageBoxes boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.answer(win::vbIgnore);
+
+    EXPECT_FALSE(fennoch::TransferTable(m_form, m_tot, QStringLiteral("T_NULLS"), 4, QString()));
+
+    // The numeric of rows 2 and 3 and the Boolean of rows 2 and 4 take no
+    // empty text: one prompt each, at the assignment.
+    ASSERT_EQ(boxes.shown.size(), 4) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
+    for (const auto& box : boxes.shown) {
+        EXPECT_EQ(box.title, QStringLiteral("Trasferimento tabella T_NULLS"));
+        EXPECT_EQ(box.prompt, QStringLiteral("Multiple-step operation generated errors. Check each status value."));
+    }
+    EXPECT_EQ(m_tot, 4);
+    // Each ignored column alone is left unassigned; nothing of one row shows in another.
+    EXPECT_EQ(db.query(QStringLiteral("SELECT concat_ws('|', n, coalesce(amount::text, '<null>'), "
+                                      "coalesce(flag::text, '<null>'), coalesce(blob::text, '<null>'), qty, "
+                                      "coalesce(day::text, '<null>'), coalesce(descr, '<null>')) "
+                                      "FROM t_nulls ORDER BY n")),
+              QStringList({QStringLiteral("1|1.50|true|\\x0102|5|2020-01-02|one"),
+                           QStringLiteral("2|<null>|<null>|\\x|0|<null>|"),
+                           QStringLiteral("3|<null>|false|\\x03|7|2021-05-06|three"),
+                           QStringLiteral("4|4.00|<null>|\\x|0|<null>|")}));
+}
+
+TEST_P(BothStores, AnIgnoredStoreLeavesNothingForTheNextRow)
+{
+    fennoch::setCopyStores(GetParam());
+    pg::ScratchDatabase db(QStringLiteral("copy"));
+    db.exec(QStringLiteral("CREATE TABLE t_lost (n integer, day date, s varchar(5))"));
+    const QString mdb = writeAccess([](jet4::Jet4Writer& w) {
+        auto& t = w.addTable(QStringLiteral("T_LOST"),
+                             {{"N", Jet4Type::Long}, {"DAY", Jet4Type::DateTime}, {"S", Jet4Type::Text, 20}});
+        t.addRow({Variant::fromLong(1), day(2020, 1, 2), text("a")});
+        t.addRow({Variant::fromLong(2), day(2021, 5, 6), text("much too long")});
+        t.addRow({Variant::fromLong(3), Variant::null(), text("c")});
+    });
+    openConnections(mdb, db.name());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(win::vbIgnore);
+
+    EXPECT_FALSE(fennoch::TransferTable(m_form, m_tot, QStringLiteral("T_LOST"), 3, QString()));
+    EXPECT_EQ(boxes.shown.size(), 1) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(m_tot, 3);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT concat_ws('|', n, coalesce(day::text, '<null>'), s) FROM t_lost ORDER BY n")),
+              QStringList({QStringLiteral("1|2020-01-02|a"), QStringLiteral("3|<null>|c")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BothStores,
+                         ::testing::Values(fennoch::CopyStores::Windowed, fennoch::CopyStores::RowByRow),
+                         [](const auto& info) {
+                             return std::string(info.param == fennoch::CopyStores::Windowed ? "Windowed"
+                                                                                            : "RowByRow");
+                         });

@@ -38,14 +38,15 @@ protected:
                               {"DAY", Jet4Type::DateTime}});
         // Found: overwrites the first row with that key; Nulls as the rule gives them.
         t.addRow({Variant(), text("A"), text("1"), text("9"), text("new"), Variant::null(), Variant::null()});
-        // Not found, with an apostrophe and blanks around it: added untrimmed, grave accent.
-        t.addRow({Variant(), text(" B'x "), text("2"), text("3"), text("b"), Variant::fromLong(2), Variant::null()});
+        // Not found, with an apostrophe and trailing blanks: added untrimmed, grave accent.
+        t.addRow({Variant(), text("B'x  "), text("2"), text("3"), text("b"), Variant::fromLong(2), Variant::null()});
         // A Null key part: looked up and stored as the empty text.
         t.addRow({Variant(), Variant::null(), text("2"), text("3"), text("null key"), Variant::fromLong(3),
                   Variant::null()});
         // Refused by the server's check: dropped without a word.
         t.addRow({Variant(), text("C"), text("1"), text("1"), text("negative"), Variant::fromLong(-1), Variant::null()});
-        // Repeats the key of the second row, trimmed: overwrites what it added.
+        // Repeats the key of the second row without its trailing blanks:
+        // overwrites what it added.
         t.addRow({Variant(), text("B'x"), text("2"), text("3"), text("later"), Variant::fromLong(4), Variant::null()});
         // The same rows with a column past the destination's last position.
         auto& wide = w.addTable(QStringLiteral("M_WIDE"),
@@ -72,25 +73,29 @@ protected:
 
 TEST_F(Merges, AddsAndOverwritesByKeyAndASecondRunAddsNothing)
 {
+    // A stored key with a leading blank is another key: never overwritten.
     m_db.exec(QStringLiteral("INSERT INTO m_parm (k1, k2, k3, val, num, day) VALUES "
+                             "(' A', '1', '9', 'lead', 7, '2019-01-01'), "
                              "('A', '1', '9', 'old', 5, '2020-01-01'), ('A', '1', '9', 'twin', 6, '2021-01-01')"));
     openConnections(m_mdb, m_db.name());
     ScriptedMessageBoxes boxes;
 
     fennoch::Merge(kMerge);
     const QStringList once = {
-        QStringLiteral("1|A|1|9|new|0|2020-01-01"),
-        QStringLiteral("2|A|1|9|twin|6|2021-01-01"),
-        QStringLiteral("3|B`x|2|3|later|4|<null>"),
-        QStringLiteral("4||2|3|null key|3|<null>"),
+        QStringLiteral("1| A|1|9|lead|7|2019-01-01"),
+        QStringLiteral("2|A|1|9|new|0|2020-01-01"),
+        QStringLiteral("3|A|1|9|twin|6|2021-01-01"),
+        QStringLiteral("4|B`x|2|3|later|4|<null>"),
+        QStringLiteral("5||2|3|null key|3|<null>"),
     };
     EXPECT_EQ(contents(), once);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
 
-    // Keys are compared trimmed and as stored (grave accent), so the second
-    // run finds every row the first one stored.
+    // Source keys are compared trimmed, stored keys without their trailing
+    // blanks, both as stored (grave accent), so the second run finds every
+    // row the first one stored.
     fennoch::Merge(kMerge);
-    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM m_parm")), QStringLiteral("4"));
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM m_parm")), QStringLiteral("5"));
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT val FROM m_parm WHERE k1 = 'B`x'")), QStringLiteral("later"));
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -98,8 +103,8 @@ TEST_F(Merges, AddsAndOverwritesByKeyAndASecondRunAddsNothing)
 TEST_F(Merges, LookupStatementBindsTheKeys)
 {
     EXPECT_EQ(fennoch::lookupStatement(fennoch::pdcParmMerge()),
-              QStringLiteral("select * from ZR26_PDCPARM WHERE LTRIM(RTRIM(ZR26_CODICEPDC_ZR04)) = ? AND "
-                             "LTRIM(RTRIM(ZR26_DACONTO)) = ? AND LTRIM(RTRIM(ZR26_ACONTO)) = ?"));
+              QStringLiteral("select * from ZR26_PDCPARM WHERE RTRIM(ZR26_CODICEPDC_ZR04) = ? AND "
+                             "RTRIM(ZR26_DACONTO) = ? AND RTRIM(ZR26_ACONTO) = ?"));
     EXPECT_EQ(fennoch::mcMerge().sourceStatement, QStringLiteral("select * from ZR33_MC ORDER BY ZR33_TIPO, ZR33_CODICE"));
     EXPECT_EQ(fennoch::mcMerge().title, QStringLiteral("Trasferimento tabella ZR33_MC"));
 }

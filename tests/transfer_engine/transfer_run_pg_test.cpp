@@ -162,6 +162,89 @@ TEST_F(TransferRunTest, LostConnectionEndsTheRunOnce)
     EXPECT_EQ(form.ended, 0);
 }
 
+TEST_F(TransferRunTest, FailedTablesAndAnAbortedMergeLetTheRunGoOnToItsEnd)
+{
+    pg::ScratchDatabase db(QStringLiteral("failed"));
+    AccessFiles files;
+    const QString mdb = files.path(QStringLiteral("failed.mdb"));
+    using jet4::Jet4Type;
+    const Variant null = Variant::null();
+    const auto textOf = [](const char* s) { return Variant::fromString(QString::fromLatin1(s)); };
+    {
+        jet4::Jet4Writer w;
+        const QStringList tables = fennoch::transferTables();
+        for (const QString& table : tables)
+            db.exec(QStringLiteral("CREATE TABLE %1 (n integer, s varchar(3), v numeric(10,2))").arg(table));
+        // The first table: its second row is too long for the server; Abort.
+        auto& first = w.addTable(tables.at(0), {{"N", Jet4Type::Long}, {"S", Jet4Type::Text, 10}});
+        first.addRow({Variant::fromLong(1), textOf("ok")});
+        first.addRow({Variant::fromLong(2), textOf("too long")});
+        first.addRow({Variant::fromLong(3), textOf("ok")});
+        // The second: a Null number the numeric column refuses; Ignore.
+        auto& second = w.addTable(tables.at(1), {{"N", Jet4Type::Long}, jet4::Jet4Column::numeric("V", 10, 2)});
+        second.addRow({Variant::fromLong(1), Variant::fromDecimal(QStringLiteral("1.5"))});
+        second.addRow({Variant::fromLong(2), null});
+        second.addRow({Variant::fromLong(3), Variant::fromDecimal(QStringLiteral("3"))});
+        for (int i = 2; i < tables.size(); ++i) {
+            auto& t = w.addTable(tables.at(i), {{"N", Jet4Type::Long}, {"BA19_ID", Jet4Type::Long}});
+            t.addRow({Variant::fromLong(i), Variant::fromLong(2)});
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD ba19_id integer").arg(tables.at(i)));
+        }
+        // The first merge: a row merged, one dropped by the server's check
+        // without a word, one refused at its assignment (Abort), one left.
+        db.exec(QStringLiteral("CREATE TABLE zr26_pdcparm (zr26_codicepdc_zr04 varchar(10), zr26_daconto varchar(10), "
+                               "zr26_aconto varchar(10), num integer CHECK (num >= 0), v numeric(10,2))"));
+        auto& parm = w.addTable(QStringLiteral("ZR26_PDCPARM"),
+                                {{"ZR26_CODICEPDC_ZR04", Jet4Type::Text, 10}, {"ZR26_DACONTO", Jet4Type::Text, 10},
+                                 {"ZR26_ACONTO", Jet4Type::Text, 10}, {"NUM", Jet4Type::Long},
+                                 jet4::Jet4Column::numeric("V", 10, 2)});
+        const Variant one = Variant::fromDecimal(QStringLiteral("1"));
+        parm.addRow({textOf("P1"), textOf("1"), textOf("1"), Variant::fromLong(1), one});
+        parm.addRow({textOf("P2"), textOf("1"), textOf("1"), Variant::fromLong(-1), one});
+        parm.addRow({textOf("P3"), textOf("1"), textOf("1"), Variant::fromLong(3), null});
+        parm.addRow({textOf("P4"), textOf("1"), textOf("1"), Variant::fromLong(4), one});
+        // The second merge runs all the same.
+        db.exec(QStringLiteral("CREATE TABLE zr33_mc (zr33_tipo varchar(5), zr33_codice varchar(5), "
+                               "zr33_parametro varchar(5), val varchar(10))"));
+        auto& mc = w.addTable(QStringLiteral("ZR33_MC"),
+                              {{"ZR33_TIPO", Jet4Type::Text, 5}, {"ZR33_CODICE", Jet4Type::Text, 5},
+                               {"ZR33_PARAMETRO", Jet4Type::Text, 5}, {"VAL", Jet4Type::Text, 10}});
+        mc.addRow({textOf("T"), textOf("C2"), textOf("P"), textOf("y")});
+        mc.addRow({textOf("T"), textOf("C1"), textOf("P"), textOf("x")});
+        w.save(mdb);
+    }
+    RecordingRunForm form(mdb, db.name());
+    fennoch::TransferRun run(form);
+    run.FillTableList();
+    ScriptedMessageBoxes boxes;
+    boxes.answer(win::vbAbort);
+    boxes.answer(win::vbIgnore);
+    boxes.answer(win::vbAbort);
+    run.toolClick(QStringLiteral("tbStart"));
+
+    ASSERT_EQ(boxes.shown.size(), 4) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Trasferimento tabella ZR17_CATEGORIA"));
+    EXPECT_EQ(boxes.shown[1].title, QStringLiteral("Trasferimento tabella ZR18_ZONA"));
+    EXPECT_EQ(boxes.shown[2].title, QStringLiteral("Trasferimento tabella ZR26_PDCPARM"));
+    EXPECT_EQ(boxes.shown[3].prompt, QStringLiteral("Trasferimento dati terminato"));
+    EXPECT_EQ(form.ended, 1);
+
+    for (size_t i = 0; i < form.list.items.size(); ++i) {
+        const auto& item = form.list.items[i];
+        const bool failed = i < 2;
+        EXPECT_EQ(item.icon, failed ? QStringLiteral("ERRORE") : QStringLiteral("OK")) << item.key.toStdString();
+        EXPECT_EQ(item.sub.at(1), failed ? QStringLiteral("Errori") : QStringLiteral("Trasferito"));
+    }
+    EXPECT_EQ(form.list.items[0].sub.at(0), QStringLiteral("3"));  // the count, not the rows stored
+    EXPECT_EQ(db.query(QStringLiteral("SELECT n FROM zr17_categoria")), QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT concat_ws('|', n, coalesce(v::text, '<null>')) FROM zr18_zona ORDER BY n")),
+              QStringList({QStringLiteral("1|1.50"), QStringLiteral("2|<null>"), QStringLiteral("3|3.00")}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT n FROM fl09_condizioni")), QStringLiteral("60"));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT zr26_codicepdc_zr04 FROM zr26_pdcparm")), QStringList({QStringLiteral("P1")}));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT concat_ws('|', zr33_codice, val) FROM zr33_mc ORDER BY zr33_codice")),
+              QStringList({QStringLiteral("C1|x"), QStringLiteral("C2|y")}));
+}
+
 TEST_F(TransferRunTest, SampleRunsEndToEndAndASecondRunMergesAgain)
 {
     ProductDatabase product(QStringLiteral("TeskE2E"));

@@ -39,7 +39,7 @@ QString lookupStatement(const MergeTable& merge)
 {
     QStringList conditions;
     for (const QString& column : merge.keyColumns)
-        conditions.append(QStringLiteral("LTRIM(RTRIM(") + column + QStringLiteral(")) = ?"));
+        conditions.append(QStringLiteral("RTRIM(") + column + QStringLiteral(") = ?"));
     return QStringLiteral("select * from ") + merge.table + QStringLiteral(" WHERE ") +
            conditions.join(QStringLiteral(" AND "));
 }
@@ -85,8 +85,8 @@ Recordset& open(const P& rs)
 
 // A key as the lookup compares it: trimmed, Null as the empty text, and a
 // text with the rule's apostrophe replacement, as the stored key has it.
-// The stored key is compared trimmed too: the rule stores keys untrimmed,
-// and a second run must find them.
+// The stored key loses only its trailing blanks, as SQL Server compares
+// texts: a stored key with leading blanks is another key.
 automation::Variant keyValue(Recordset& source, const QString& column)
 {
     const automation::Variant v = source.Fields(column).Value();
