@@ -39,8 +39,14 @@ int wholeDigitsAtScale(const QString& canonical, int scale)
 
 qint64 wholeNumber(const Variant& value, qint64 min, qint64 max)
 {
-    bool ok = false;
-    const qint64 n = roundedWholeText(value.toDecimal().text).toLongLong(&ok);
+    bool ok = true;
+    qint64 n = 0;
+    switch (value.type()) {
+    // Whole values as they are: rows of numbers convert without text.
+    case VarType::Integer: case VarType::Long: case VarType::Byte: n = value.toLong(); break;
+    case VarType::Boolean: n = value.toBoolean() ? -1 : 0; break;
+    default: n = roundedWholeText(value.toDecimal().text).toLongLong(&ok); break;
+    }
     if (!ok || n < min || n > max)
         throw vbError(errc::Overflow);
     return n;
@@ -55,7 +61,7 @@ Variant decimalValue(const ColumnInfo& column, const Variant& value)
     const Decimal d = value.toDecimal();
     if (column.precision > 0 && wholeDigitsAtScale(d.text, column.numericScale) > column.precision - column.numericScale)
         throw vbError(errc::Overflow);
-    return Variant::fromDecimal(d.text);
+    return vt == VarType::Decimal ? value : Variant::fromDecimal(d.text);
 }
 
 Variant converted(const ColumnInfo& column, const Variant& value)
