@@ -109,6 +109,42 @@ TEST_F(Merges, LookupStatementBindsTheKeys)
     EXPECT_EQ(fennoch::mcMerge().title, QStringLiteral("Trasferimento tabella ZR33_MC"));
 }
 
+TEST_F(Merges, IgnoredAssignmentLeavesThatColumnAloneAndTheRowIsMerged)
+{
+    m_db.exec(QStringLiteral("CREATE TABLE m_flag (k1 varchar(10), k2 varchar(10), k3 varchar(10), flag boolean, "
+                             "day date)"));
+    m_db.exec(QStringLiteral("INSERT INTO m_flag VALUES ('B', '1', '1', true, '2019-01-01')"));
+    jet4::Jet4Writer w;
+    // Access's Yes/No holds no Null: the Boolean column comes from an Integer.
+    auto& t = w.addTable(QStringLiteral("M_FLAG"), {{"K1", Jet4Type::Text, 10}, {"K2", Jet4Type::Text, 10},
+                                                    {"K3", Jet4Type::Text, 10}, {"FLAG", Jet4Type::Integer},
+                                                    {"DAY", Jet4Type::DateTime}});
+    t.addRow({text("A"), text("1"), text("1"), Variant::fromInteger(0),
+              Variant::fromDateTime(QDateTime(QDate(2020, 1, 2), QTime(0, 0)))});
+    t.addRow({text("B"), text("1"), text("1"), Variant::null(), Variant::null()});
+    t.addRow({text("C"), text("1"), text("1"), Variant::null(), Variant::null()});
+    const QString mdb = m_files.path(QStringLiteral("flag.mdb"));
+    w.save(mdb);
+    openConnections(mdb, m_db.name());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(win::vbIgnore);
+    boxes.answer(win::vbIgnore);
+
+    fennoch::Merge({QStringLiteral("M_FLAG"), QStringLiteral("select * from M_FLAG"),
+                    {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")},
+                    QStringLiteral("Trasferimento tabella M_FLAG")});
+
+    // The empty text a Null Boolean gets is refused at its assignment: one
+    // prompt for each of B and C; a found row keeps its value, an added one
+    // has none, and no date of another row.
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Trasferimento tabella M_FLAG"));
+    EXPECT_EQ(m_db.query(QStringLiteral("SELECT concat_ws('|', k1, coalesce(flag::text, '<null>'), "
+                                        "coalesce(day::text, '<null>')) FROM m_flag ORDER BY k1")),
+              QStringList({QStringLiteral("A|false|2020-01-02"), QStringLiteral("B|true|2019-01-01"),
+                           QStringLiteral("C|<null>|<null>")}));
+}
+
 struct MergeIgnoreCase {
     const char* name;
     std::function<std::unique_ptr<FaultyProvider>()> fault;
