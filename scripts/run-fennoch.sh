@@ -14,9 +14,10 @@
 # BUILD_DIR/pg-run, the class registry in BUILD_DIR/registry.json.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=$(realpath -m "${BUILD_DIR:-$root/build}")
 instance=$build/pg-run
-sample=$root/transfer/sample/Toval.mdb
+# The sample's path relative to the project's folder, where the programs run.
+sample=transfer/sample/Toval.mdb
 
 if [[ ${1:-} == --stop ]]; then
     bash "$root/scripts/pg-instance.sh" stop "$instance"
@@ -36,10 +37,11 @@ eval "$(bash "$root/scripts/pg-instance.sh" env "$instance")"
 export MERIDEL_REGISTRY=$build/registry.json
 sorvane=$build/lib/libSorvane.so
 
+cd "$root"
 status=0
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
     "$build/bin/fennoch-drive" --register "$sorvane" --install-only
-    echo "Choose $sample with the \"...\" button."
+    echo "Choose $root/$sample with the \"...\" button."
     "$build/bin/Fennoch" || status=$?
 else
     echo "No display: driving Fennoch through a whole transfer offscreen."

@@ -10,8 +10,12 @@
 // list, both connection tests, the start tool, a run to its end. Message
 // boxes are printed; each per-row prompt is answered with Ignore. Prints
 // every table's final row of the list and the rows each destination table
-// holds afterwards. With --screenshots, saves the window during and after
-// the run as DIR/fennoch-running.png and DIR/fennoch-done.png.
+// holds afterwards (the table list also after a run that failed). The same
+// prompt 50 times in a row is answered with Abort. A failed connection test
+// prints its pane's message. The Access path is given to the window as
+// written: a relative one shows relative. With --screenshots, saves the
+// window during and after the run as DIR/fennoch-running.png and
+// DIR/fennoch-done.png.
 #include "main_form.h"
 
 #include "connection_layer.h"
@@ -39,6 +43,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -46,17 +51,37 @@
 
 namespace {
 
+// Prints every box. A per-row prompt is answered with Ignore, unless the
+// same prompt has come back kMaxRepeats times in a row: then with Abort, so
+// that a step that fails for every row cannot keep the run going for ever.
 class PrintedMessageBoxes final : public win::MessageBoxService {
 public:
+    static constexpr int kMaxRepeats = 50;
+
     int show(const win::MessageBoxRequest& request) override
     {
         std::printf("[%s] %s\n", qPrintable(request.title), qPrintable(QString(request.prompt).replace('\n', ' ')));
         std::fflush(stdout);
-        if (request.buttons == win::vbAbortRetryIgnore)
-            return win::vbIgnore;
+        if (request.buttons == win::vbAbortRetryIgnore) {
+            const QString seen = request.title + QLatin1Char('\n') + request.prompt;
+            m_repeats = seen == m_last ? m_repeats + 1 : 1;
+            m_last = seen;
+            if (m_repeats < kMaxRepeats)
+                return win::vbIgnore;
+            std::printf("(the same prompt %d times in a row: Abort)\n", m_repeats);
+            m_repeats = 0;
+            m_last.clear();
+            return win::vbAbort;
+        }
+        m_repeats = 0;
+        m_last.clear();
         const QList<int> results = request.results();
         return results.value(request.defaultButton, results.front());
     }
+
+private:
+    QString m_last;
+    int m_repeats = 0;
 };
 
 class ChosenFile final : public win::FileDialogService {
@@ -107,6 +132,23 @@ void settle()
     QTest::qWait(30);
 }
 
+// The text a connection pane shows about its last test.
+QString paneMessage(const fennoch::Main& w, const char* label)
+{
+    const auto* message = w.findChild<QLabel*>(QString::fromLatin1(label));
+    return message ? message->text().simplified() : QString();
+}
+
+void printTableList(const fennoch::Main& w)
+{
+    std::printf("\n%-28s %9s  %-12s %s\n", "Tabella", "N°Record", "Stato", "Tempo(sec)");
+    const widgets::ListView& list = w.tableListView();
+    for (int k = 0; k < list.itemCount(); ++k)
+        std::printf("%-28s %9s  %-12s %s\n", qPrintable(list.itemText(k)), qPrintable(list.subItem(k, 1)),
+                    qPrintable(list.subItem(k, 2)), qPrintable(list.subItem(k, 3)));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -147,7 +189,8 @@ int main(int argc, char* argv[])
 
     PrintedMessageBoxes boxes;
     win::setMessageBoxService(&boxes);
-    ChosenFile dialog(QFileInfo(parser.value(mdb)).absoluteFilePath());
+    // The path as given: relative to the current folder, it shows so in the window.
+    ChosenFile dialog(parser.value(mdb));
     win::setFileDialogService(&dialog);
     bool ended = false;
     win::setProgramEnd([&] { ended = true; });
@@ -163,7 +206,7 @@ int main(int argc, char* argv[])
     QTest::mouseClick(w.findChild<widgets::CommandButton*>(QStringLiteral("ZR_BUTTON1")), Qt::LeftButton);
     QTest::mouseClick(w.findChild<widgets::CommandButton*>(QStringLiteral("cmdTestConnectionAcc")), Qt::LeftButton);
     if (!w.accessOk())
-        fail(QStringLiteral("the Access connection test failed"));
+        fail(QStringLiteral("the Access connection test failed: ") + paneMessage(w, "lblMsgAcc"));
     std::printf("Access connection: %s\n", qPrintable(w.pathField().text()));
 
     auto* srv = w.findChild<widgets::EditableComboBox*>(QStringLiteral("TxtServer"));
@@ -178,7 +221,7 @@ int main(int argc, char* argv[])
     emit db->activated(i);
     QTest::mouseClick(w.findChild<widgets::CommandButton*>(QStringLiteral("cmdTestConnection")), Qt::LeftButton);
     if (!w.sqlOk())
-        fail(QStringLiteral("the SQL Server connection test failed"));
+        fail(QStringLiteral("the SQL Server connection test failed: ") + paneMessage(w, "lblMsgSQL"));
     std::printf("SQL Server connection: %s, database %s\n", qPrintable(server), qPrintable(dbName));
     if (!w.toolbar().tool(QStringLiteral("tbStart")).enabled())
         fail(QStringLiteral("the start tool is not enabled"));
@@ -201,19 +244,17 @@ int main(int argc, char* argv[])
     auto* start = qobject_cast<QToolButton*>(w.toolbar().toolWidget(QStringLiteral("tbStart")));
     QTest::mouseClick(start, Qt::LeftButton);
     during.stop();
-    if (!ended)
+    if (!ended) {
+        printTableList(w);
         fail(QStringLiteral("the run did not reach the end of the program"));
+    }
     if (!shotDir.isEmpty()) {
         settle();
         w.grab().save(QDir(shotDir).filePath(QStringLiteral("fennoch-done.png")));
         std::printf("screenshots: %s\n", qPrintable(shotDir));
     }
 
-    std::printf("\n%-28s %9s  %-12s %s\n", "Tabella", "N°Record", "Stato", "Tempo(sec)");
-    const widgets::ListView& list = w.tableListView();
-    for (int k = 0; k < list.itemCount(); ++k)
-        std::printf("%-28s %9s  %-12s %s\n", qPrintable(list.itemText(k)), qPrintable(list.subItem(k, 1)),
-                    qPrintable(list.subItem(k, 2)), qPrintable(list.subItem(k, 3)));
+    printTableList(w);
 
     std::printf("\nRows in %s after the run:\n", qPrintable(dbName));
     QStringList tables = fennoch::transferTables();
