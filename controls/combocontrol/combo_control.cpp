@@ -95,22 +95,31 @@ ComboControl::~ComboControl()
 
 void ComboControl::control3D()
 {
-    lookChanged();
+    if (!m_band->isHidden() || !m_outline->isHidden())
+        lookChanged();
     m_band->setVisible(false);
     m_outline->setVisible(false);
 }
 
 void ComboControl::control2D()
 {
-    lookChanged();
+    // Bringing a shape to the front repaints it even when it is there
+    // already; a repaint that found the shapes in place would then ask for
+    // another, without end.
+    const QObjectList& order = children();
+    const bool inFront = order.size() >= 2 && order[order.size() - 2] == m_band && order.back() == m_outline;
+    if (m_band->isHidden() || m_outline->isHidden() || !inFront)
+        lookChanged();
     m_band->setVisible(true);
     m_outline->setVisible(true);
-    m_band->bringToFront();
-    m_outline->bringToFront();
+    if (!inFront) {
+        m_band->bringToFront();
+        m_outline->bringToFront();
+    }
 }
 
-// A look set outside a repaint is put on screen by the repaint it causes,
-// and stays until the next one.
+// A look changed outside a repaint is put on screen by the repaint that
+// change causes, and stays until the next one.
 void ComboControl::lookChanged()
 {
     if (!m_inPaint)
@@ -125,6 +134,7 @@ void ComboControl::showEvent(QShowEvent* event)
 
 void ComboControl::paintEvent(QPaintEvent* event)
 {
+
     if (!m_showingOwnLook) {
         m_inPaint = true;
         runPaintStep();

@@ -8,10 +8,9 @@
 
 namespace widgets {
 
-DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+// Not marked opaque although it fills itself: Qt then skips a repaint of
+// the control below it, and the paint step must run on every repaint.
+DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent) {}
 
 void DrawingSurface::setBackColor(uint32_t oleColor)
 {
