@@ -49,4 +49,13 @@ inline auto ignoreAndLog(const QLoggingCategory& category, const char* place)
     return [&category, place](const RuntimeError& error) { logIgnoredError(category, place, error); };
 }
 
+// A slot without arguments that runs `body` and logs and ignores its
+// errors: for the handlers whose place lets no error through and reports
+// none.
+template <typename Body>
+auto ignoringErrors(const QLoggingCategory& category, const char* place, Body body)
+{
+    return [&category, place, body = std::move(body)]() noexcept { guarded(body, ignoreAndLog(category, place)); };
+}
+
 }  // namespace automation
