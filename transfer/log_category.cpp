@@ -1,3 +1,3 @@
 #include "log_category.h"
 
-Q_LOGGING_CATEGORY(lcTransfer, "meridel.transfer", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcTransfer, "meridel.transfer", QtCriticalMsg)
