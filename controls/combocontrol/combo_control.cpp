@@ -66,8 +66,10 @@ ComboControl::ComboControl(automation::ControlSite& site, QWidget* parent)
             code = args[0].toInteger();
         });
     });
-    connect(m_combo, &widgets::WindowlessComboBox::change, this, [this] { runStep([this] { raiseEvent(event::Change); }); });
-    connect(m_combo, &widgets::WindowlessComboBox::click, this, [this] { runStep([this] { raiseEvent(event::Click); }); });
+    connect(m_combo, &widgets::WindowlessComboBox::change, this,
+            [this] { runStep([this] { raiseEvent(event::Change); }); });
+    connect(m_combo, &widgets::WindowlessComboBox::click, this,
+            [this] { runStep([this] { raiseEvent(event::Click); }); });
     connect(m_combo, &widgets::WindowlessComboBox::gotFocus, this, [this] {
         runStep([this] {
             m_hasFocus = true;
@@ -134,7 +136,6 @@ void ComboControl::showEvent(QShowEvent* event)
 
 void ComboControl::paintEvent(QPaintEvent* event)
 {
-
     if (!m_showingOwnLook) {
         m_inPaint = true;
         runPaintStep();

@@ -34,7 +34,8 @@ TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
             box().setBackColor(kFocusBackColor);
         });
     });
-    connect(&b, &widgets::TextBoxBase::lostFocus, this, [this] { runStep([this] { box().setBackColor(m_savedBackColor); }); });
+    connect(&b, &widgets::TextBoxBase::lostFocus, this,
+            [this] { runStep([this] { box().setBackColor(m_savedBackColor); }); });
 
     auto& m = members();
     m.bind(id::ScrollBars, InvokeKind::Put, [this](auto& a) {

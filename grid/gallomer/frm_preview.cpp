@@ -56,8 +56,9 @@ bool FrmPreview::loaded()
 
 void FrmPreview::resizeEvent(QResizeEvent*)
 {
-    automation::guarded([this] { grPrev->Move(0, 0, widgets::pixelsToTwips(width()), widgets::pixelsToTwips(height())); },
-                        automation::ignoreAndLog(lcGrid(), "Form_Resize"));
+    automation::guarded(
+        [this] { grPrev->Move(0, 0, widgets::pixelsToTwips(width()), widgets::pixelsToTwips(height())); },
+        automation::ignoreAndLog(lcGrid(), "Form_Resize"));
 }
 
 // Unloading does nothing else: the form goes, and the next preview loads a new one.

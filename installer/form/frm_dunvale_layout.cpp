@@ -2,12 +2,11 @@
 // and pictures, and the tab order of phase 1, built on the shared form kit.
 #include "frm_dunvale.h"
 
-#include "log_category.h"
-
 #include "artwork.h"
-#include "automation/error_guard.h"
+#include "log_category.h"
 #include "status_pictures.h"
 
+#include "automation/error_guard.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
 #include "widgets/common/ole_color.h"
@@ -159,7 +158,8 @@ void FrmDunvale::buildPhase1()
     optAuthType[0]->setChecked(true);
     for (int i = 0; i < 2; ++i)
         connect(optAuthType[size_t(i)], &QRadioButton::clicked, this,
-                automation::ignoringErrors(lcInstaller(), "optAuthType_Click", [this, i] { optAuthType_Click(int16_t(i)); }));
+                automation::ignoringErrors(lcInstaller(), "optAuthType_Click",
+                                           [this, i] { optAuthType_Click(int16_t(i)); }));
 
     auto* line = place(new QFrame(f), QStringLiteral("Line1"), 120, 1080 - 15, 6360 - 120, 30);
     line->setFrameShape(QFrame::NoFrame);

@@ -204,7 +204,8 @@ TEST(TestApplication, AGuardedHandlerLetsNothingOut)
         ++handled;
         throw vbError(errc::Overflow);
     }));
-    QMetaObject::invokeMethod(&receiver, [&] { receiver.setObjectName(QStringLiteral("changed")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [&] { receiver.setObjectName(QStringLiteral("changed")); }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, 1);
 }

@@ -87,8 +87,10 @@ TEST_F(ComboEvents, AnErrorRaisedByTheHandlerReachesTheHostAndTheKeyPasses)
 {
     auto* c = place(kProgId);
     auto sink = std::make_shared<automation::EventHandlers>(c->eventInterfaceInfo());
-    sink->on(QStringLiteral("KeyPress"), [](std::vector<Variant>&) { throw automation::vbError(errc::InvalidProcedureCall); });
-    sink->on(QStringLiteral("Change"), [](std::vector<Variant>&) { throw std::runtime_error("not an automation error"); });
+    sink->on(QStringLiteral("KeyPress"),
+             [](std::vector<Variant>&) { throw automation::vbError(errc::InvalidProcedureCall); });
+    sink->on(QStringLiteral("Change"),
+             [](std::vector<Variant>&) { throw std::runtime_error("not an automation error"); });
     c->connectEvents(kEvents, sink);
     host->focusControl();
     typeThroughEventLoop(QStringLiteral("k"));
@@ -148,7 +150,8 @@ TEST_F(ComboEvents, ListOperationsKeepTheTextAndRaiseNoChange)
                   {}, "testo", -1},
                  {"ListIndex", [](auto& c) { c.put(kListIndex, Variant::fromInteger(2)); }, {"due"}, "due", 2},
                  {"the same ListIndex", [](auto& c) { c.put(kListIndex, Variant::fromInteger(2)); }, {}, "due", 2},
-                 {"AddItem before the selection", [](auto& c) { c.call(kAddItem, {Variant("meno"), Variant::fromInteger(0)}); },
+                 {"AddItem before the selection",
+                  [](auto& c) { c.call(kAddItem, {Variant("meno"), Variant::fromInteger(0)}); },
                   {}, "due", 3},
                  {"RemoveItem before the selection", [](auto& c) { c.call(kRemoveItem, {Variant::fromInteger(0)}); },
                   {}, "due", 2},

@@ -100,8 +100,8 @@ protected:
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         for (const QChar c : text) {
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+            for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, QString(c)));
         }
         QEventLoop loop;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);  // after the keys

@@ -54,7 +54,6 @@ TEST_F(WindowRepaint, StandardBoxControlRepaintsTheSunkenFrameWhileFocused)
     const double w = c->extentWidth();
     const double h = c->extentHeight();
     host->focusControl();
-    fprintf(stderr, "DBG active=%p focus=%s\n", (void*)QApplication::activeWindow(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     callByName(*c, "Control2D");
     QTest::qWait(20);
     EXPECT_EQ(surfaceLines(), flatFrame(w, h));

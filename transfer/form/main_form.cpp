@@ -1,10 +1,9 @@
 #include "main_form.h"
 
+#include "artwork.h"
 #include "log_category.h"
 
-#include "artwork.h"
 #include "automation/error_guard.h"
-
 #include "automation/vb_strings.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
@@ -178,7 +177,8 @@ void Main::buildAccessPane()
     cmdTestConnectionAcc->setToolTip(kConnectTip);
     cmdTestConnectionAcc->setEnabled(false);
     connect(cmdTestConnectionAcc, &QPushButton::clicked, this,
-            automation::ignoringErrors(lcTransfer(), "cmdTestConnectionAcc_Click", [this] { cmdTestConnectionAcc_Click(); }));
+            automation::ignoringErrors(lcTransfer(), "cmdTestConnectionAcc_Click",
+                                       [this] { cmdTestConnectionAcc_Click(); }));
 
     lblMsgAcc = place(new QLabel(FramePlus4), QStringLiteral("lblMsgAcc"), 120, 1440, 4935, 615);
     lblMsgAcc->setAlignment(Qt::AlignCenter);
@@ -491,7 +491,7 @@ void Main::closeEvent(QCloseEvent* event)
     automation::guarded([&] {
         if (m_run->unloadCancel())
             event->ignore();
-    }, automation::ignoreAndLog(lcTransfer(), "Form_QueryUnload"));
+    }, automation::ignoreAndLog(lcTransfer(), "Form_Unload"));
 }
 
 }  // namespace fennoch
