@@ -51,24 +51,40 @@ ComboControl::ComboControl(automation::ControlSite& site, QWidget* parent)
     setFocusProxy(m_combo);
     setDesignSize(4800, m_combo->boxHeight());
 
+    // The host's handler works on the combo's own key code: what it wrote
+    // before an error stays written (the raise keeps every argument of its
+    // declared type), and a value the code cannot hold is never written.
     connect(m_combo, &widgets::WindowlessComboBox::keyPress, this, [this](qint16& code) {
-        std::vector<Variant> args{Variant::fromInteger(code)};
-        raiseEvent(event::KeyPress, args);
-        code = args[0].toInteger();
+        runStep([&] {
+            std::vector<Variant> args{Variant::fromInteger(code)};
+            try {
+                raiseEvent(event::KeyPress, args);
+            } catch (...) {
+                code = args[0].toInteger();
+                throw;
+            }
+            code = args[0].toInteger();
+        });
     });
-    connect(m_combo, &widgets::WindowlessComboBox::change, this, [this] { raiseEvent(event::Change); });
-    connect(m_combo, &widgets::WindowlessComboBox::click, this, [this] { raiseEvent(event::Click); });
+    connect(m_combo, &widgets::WindowlessComboBox::change, this,
+            [this] { runStep([this] { raiseEvent(event::Change); }); });
+    connect(m_combo, &widgets::WindowlessComboBox::click, this,
+            [this] { runStep([this] { raiseEvent(event::Click); }); });
     connect(m_combo, &widgets::WindowlessComboBox::gotFocus, this, [this] {
-        m_hasFocus = true;
-        m_combo->setBackColor(kTooltipBackground);
-        m_combo->setForeColor(kRed);
-        control3D();
+        runStep([this] {
+            m_hasFocus = true;
+            m_combo->setBackColor(kTooltipBackground);
+            m_combo->setForeColor(kRed);
+            control3D();
+        });
     });
     connect(m_combo, &widgets::WindowlessComboBox::lostFocus, this, [this] {
-        m_hasFocus = false;
-        m_combo->setBackColor(kWhite);
-        m_combo->setForeColor(kBlack);
-        control2D();
+        runStep([this] {
+            m_hasFocus = false;
+            m_combo->setBackColor(kWhite);
+            m_combo->setForeColor(kBlack);
+            control2D();
+        });
     });
     bindMembers();
 }
@@ -81,16 +97,52 @@ ComboControl::~ComboControl()
 
 void ComboControl::control3D()
 {
+    if (!m_band->isHidden() || !m_outline->isHidden())
+        lookChanged();
     m_band->setVisible(false);
     m_outline->setVisible(false);
 }
 
 void ComboControl::control2D()
 {
+    // Bringing a shape to the front repaints it even when it is there
+    // already; a repaint that found the shapes in place would then ask for
+    // another, without end.
+    const QObjectList& order = children();
+    const bool inFront = order.size() >= 2 && order[order.size() - 2] == m_band && order.back() == m_outline;
+    if (m_band->isHidden() || m_outline->isHidden() || !inFront)
+        lookChanged();
     m_band->setVisible(true);
     m_outline->setVisible(true);
-    m_band->bringToFront();
-    m_outline->bringToFront();
+    if (!inFront) {
+        m_band->bringToFront();
+        m_outline->bringToFront();
+    }
+}
+
+// A look changed outside a repaint is put on screen by the repaint that
+// change causes, and stays until the next one.
+void ComboControl::lookChanged()
+{
+    if (!m_inPaint)
+        m_showingOwnLook = isVisible();
+}
+
+void ComboControl::showEvent(QShowEvent* event)
+{
+    Control::showEvent(event);
+    m_showingOwnLook = false;
+}
+
+void ComboControl::paintEvent(QPaintEvent* event)
+{
+    if (!m_showingOwnLook) {
+        m_inPaint = true;
+        runPaintStep();
+        m_inPaint = false;
+    }
+    m_showingOwnLook = false;
+    Control::paintEvent(event);
 }
 
 void ComboControl::initProperties()

@@ -25,13 +25,19 @@ protected:
     void writeProperties(automation::PropertyBag& bag) override;
     void resizeControl() override;
     void paintControl() override;
+    // Every repaint runs the paint step (see lookChanged).
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void bindMembers();
+    void lookChanged();
     widgets::RectangleShape* m_outline;  // shComboControl2
     widgets::RectangleShape* m_band;     // ShComboControl1
     widgets::WindowlessComboBox* m_combo;
     bool m_hasFocus = false;
+    bool m_inPaint = false;
+    bool m_showingOwnLook = false;
 };
 
 }  // namespace pindrel

@@ -29,16 +29,20 @@ TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
     b.setBoxHeight(255);
 
     connect(&b, &widgets::TextBoxBase::gotFocus, this, [this] {
-        m_hasFocus = true;
-        standardBox().setBackColor(kTooltipBackground);
-        standardBox().setForeColor(kRed);
-        control3D();
+        runStep([this] {
+            m_hasFocus = true;
+            standardBox().setBackColor(kTooltipBackground);
+            standardBox().setForeColor(kRed);
+            control3D();
+        });
     });
     connect(&b, &widgets::TextBoxBase::lostFocus, this, [this] {
-        m_hasFocus = false;
-        standardBox().setBackColor(kWhite);
-        standardBox().setForeColor(kBlack);
-        control2D();
+        runStep([this] {
+            m_hasFocus = false;
+            standardBox().setBackColor(kWhite);
+            standardBox().setForeColor(kBlack);
+            control2D();
+        });
     });
 
     auto& m = members();

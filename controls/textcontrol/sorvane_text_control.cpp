@@ -26,12 +26,16 @@ TextControl::TextControl(automation::ControlSite& site, QWidget* parent)
     b.setBoxWidth(1875);
     b.setBoxHeight(255);
 
-    connect(&b, &widgets::TextBoxBase::keyPress, this, [this](qint16& code) { code = filterKey(code, m_setCaratteri); });
+    connect(&b, &widgets::TextBoxBase::keyPress, this,
+            [this](qint16& code) { runStep([&] { code = filterKey(code, m_setCaratteri); }); });
     connect(&b, &widgets::TextBoxBase::gotFocus, this, [this] {
-        m_savedBackColor = box().backColor();
-        box().setBackColor(kFocusBackColor);
+        runStep([this] {
+            m_savedBackColor = box().backColor();
+            box().setBackColor(kFocusBackColor);
+        });
     });
-    connect(&b, &widgets::TextBoxBase::lostFocus, this, [this] { box().setBackColor(m_savedBackColor); });
+    connect(&b, &widgets::TextBoxBase::lostFocus, this,
+            [this] { runStep([this] { box().setBackColor(m_savedBackColor); }); });
 
     auto& m = members();
     m.bind(id::ScrollBars, InvokeKind::Put, [this](auto& a) {

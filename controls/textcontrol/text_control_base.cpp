@@ -30,8 +30,9 @@ TextControlBase::TextControlBase(const automation::TypeLibrary& library, const Q
     setFocusProxy(m_box);
     setDesignSize(2910, 1470);
     m_box->setBoxFont(automation::Font::create(QStringLiteral("Arial"), 8.25));
-    connect(m_box, &widgets::TextBoxBase::change, this, [this] { raiseEvent(kChangeEvent); });
-    connect(m_box, &widgets::TextBoxBase::dblClick, this, [this] { raiseEvent(kDblClickEvent); });
+    connect(m_box, &widgets::TextBoxBase::change, this, [this] { runStep([this] { raiseEvent(kChangeEvent); }); });
+    connect(m_box, &widgets::TextBoxBase::dblClick, this, [this] { runStep([this] { raiseEvent(kDblClickEvent); }); });
+    connect(m_surface, &widgets::DrawingSurface::paint, this, [this] { runPaintStep(); });
     bindSharedMembers(ids);
 }
 

@@ -1,6 +1,9 @@
 #include "popup_menu_manager.h"
 
 #include "carrowel_type_library.h"
+#include "log_category.h"
+
+#include "automation/error_guard.h"
 
 #include <QAction>
 #include <QCursor>
@@ -28,7 +31,7 @@ std::shared_ptr<automation::Object> objectArgument(const Variant& v)
 
 PopUpMenuManager::PopUpMenuManager()
     : m_table(*typeLibrary().findInterface(QStringLiteral("_cGridExPopUpManager"))),
-      m_events(*typeLibrary().findInterface(QStringLiteral("__cGridExPopUpManager")))
+      m_events(*typeLibrary().findInterface(QStringLiteral("__cGridExPopUpManager")), &typeLibrary())
 {
     m_table.bind(member::Enabled, InvokeKind::Get, [this](auto&) { return Variant::fromBoolean(Enabled()); });
     m_table.bind(member::Enabled, InvokeKind::Put, [this](auto& a) {
@@ -132,10 +135,8 @@ void PopUpMenuManager::CreateMenu()
 void PopUpMenuManager::click(int32_t command)
 {
     std::vector<Variant> args{Variant::fromLong(command)};
-    try {
-        m_events.raise(kPopUpMenuClick, args);
-    } catch (const std::exception&) {
-    }
+    automation::guarded([&] { m_events.raise(kPopUpMenuClick, args); },
+                        automation::ignoreAndLog(lcGrid(), "PopUpMenuClick"));
 }
 
 void PopUpMenuManager::Show()

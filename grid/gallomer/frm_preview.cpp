@@ -1,5 +1,8 @@
 #include "frm_preview.h"
 
+#include "log_category.h"
+
+#include "automation/error_guard.h"
 #include "widgets/common/form_kit.h"
 #include "widgets/common/twips.h"
 
@@ -33,8 +36,10 @@ FrmPreview::FrmPreview()
     stored.write(QStringLiteral("printtext"), automation::Variant(QStringLiteral("&Print...")), automation::Variant());
     stored.write(QStringLiteral("closebuttontext"), automation::Variant(QStringLiteral("&Close")), automation::Variant());
     grPrev->readProperties(stored);
-    connect(grPrev, &gridex::PreviewControl::closeClicked, this, &FrmPreview::unload);
-    connect(grPrev, &gridex::PreviewControl::printed, this, &FrmPreview::unload);
+    connect(grPrev, &gridex::PreviewControl::closeClicked, this,
+            automation::ignoringErrors(lcGrid(), "grPrev_CloseClick", [this] { unload(); }));
+    connect(grPrev, &gridex::PreviewControl::printed, this,
+            automation::ignoringErrors(lcGrid(), "grPrev_Printed", [this] { unload(); }));
 }
 
 FrmPreview* FrmPreview::instance()
@@ -51,10 +56,9 @@ bool FrmPreview::loaded()
 
 void FrmPreview::resizeEvent(QResizeEvent*)
 {
-    try {
-        grPrev->Move(0, 0, widgets::pixelsToTwips(width()), widgets::pixelsToTwips(height()));
-    } catch (const std::exception&) {
-    }
+    automation::guarded(
+        [this] { grPrev->Move(0, 0, widgets::pixelsToTwips(width()), widgets::pixelsToTwips(height())); },
+        automation::ignoreAndLog(lcGrid(), "Form_Resize"));
 }
 
 // Unloading does nothing else: the form goes, and the next preview loads a new one.

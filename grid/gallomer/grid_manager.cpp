@@ -64,7 +64,7 @@ bool fileTest(const QString& path)
 
 GridManager::GridManager()
     : m_table(*typeLibrary().findInterface(QStringLiteral("_cGridManager"))),
-      m_events(*typeLibrary().findInterface(QStringLiteral("__cGridManager")))
+      m_events(*typeLibrary().findInterface(QStringLiteral("__cGridManager")), &typeLibrary())
 {
     auto none = [](auto&&) { return Variant(); };
     m_table.bind(member::Init, InvokeKind::Method, [this](auto& a) {

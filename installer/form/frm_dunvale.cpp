@@ -7,7 +7,9 @@
 #include "form_adapters.h"
 #include "status_pictures.h"
 #include "install_log.h"
+#include "log_category.h"
 
+#include "automation/error_guard.h"
 #include "automation/resume_next.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
@@ -263,17 +265,19 @@ void FrmDunvale::cmdFine_Click()
 
 void FrmDunvale::closeEvent(QCloseEvent* event)
 {
-    // A running phase keeps the window: its connection is in use.
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    bool cancel = false;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    automation::guarded([&] {
+        // A running phase keeps the window: its connection is in use.
+        if (isBusy()) {
+            event->ignore();
+            return;
+        }
+        bool cancel = false;
+        Form_Unload(cancel);
+        if (cancel)
+            event->ignore();
+        else
+            event->accept();
+    }, automation::ignoreAndLog(lcInstaller(), "Form_Unload"));
 }
 
 void FrmDunvale::Form_Unload(bool& cancel)

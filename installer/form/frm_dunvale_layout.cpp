@@ -3,8 +3,10 @@
 #include "frm_dunvale.h"
 
 #include "artwork.h"
+#include "log_category.h"
 #include "status_pictures.h"
 
+#include "automation/error_guard.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
 #include "widgets/common/ole_color.h"
@@ -133,9 +135,12 @@ void FrmDunvale::buildWindow()
                     375);
     cmdFine->hide();
 
-    connect(cmdAvanti, &QPushButton::clicked, this, &FrmDunvale::cmdAvanti_Click);
-    connect(cmdIndietro, &QPushButton::clicked, this, &FrmDunvale::cmdIndietro_Click);
-    connect(cmdFine, &QPushButton::clicked, this, &FrmDunvale::cmdFine_Click);
+    connect(cmdAvanti, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdAvanti_Click", [this] { cmdAvanti_Click(); }));
+    connect(cmdIndietro, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdIndietro_Click", [this] { cmdIndietro_Click(); }));
+    connect(cmdFine, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdFine_Click", [this] { cmdFine_Click(); }));
 
     setTabOrderOfPhase1();
 }
@@ -152,7 +157,9 @@ void FrmDunvale::buildPhase1()
     caption(f, QStringLiteral("lblSqlServer"), QStringLiteral("Sql Server e Wndows"), 3720, 720, 2000);
     optAuthType[0]->setChecked(true);
     for (int i = 0; i < 2; ++i)
-        connect(optAuthType[size_t(i)], &QRadioButton::clicked, this, [this, i] { optAuthType_Click(int16_t(i)); });
+        connect(optAuthType[size_t(i)], &QRadioButton::clicked, this,
+                automation::ignoringErrors(lcInstaller(), "optAuthType_Click",
+                                           [this, i] { optAuthType_Click(int16_t(i)); }));
 
     auto* line = place(new QFrame(f), QStringLiteral("Line1"), 120, 1080 - 15, 6360 - 120, 30);
     line->setFrameShape(QFrame::NoFrame);
@@ -166,7 +173,8 @@ void FrmDunvale::buildPhase1()
     cmdRefresh = place(new CommandButton(f), QStringLiteral("cmdRefresh"), 5600, 1300, 315, 315);
     cmdRefresh->setPicture(artwork::refreshPicture(14));
     cmdRefresh->setToolTip(QStringLiteral("Aggiorna elenco server"));
-    connect(cmdRefresh, &QPushButton::clicked, this, &FrmDunvale::cmdRefresh_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdRefresh_Click", [this] { cmdRefresh_Click(); }));
 
     caption(f, QStringLiteral("lblUtente"), QStringLiteral("Utente"), 120, 1680, 1200);
     txtUser = place(new QLineEdit(QStringLiteral("sa"), f), QStringLiteral("txtUser"), 1440, 1680, 4455, 285);
@@ -187,7 +195,8 @@ void FrmDunvale::buildPhase1()
     }
     cmdTestConnStep1->setPicture(artwork::connectPicture(16));
     cmdTestConnStep1->setToolTip(QStringLiteral("Esegue la connessione al database"));
-    connect(cmdTestConnStep1, &QPushButton::clicked, this, &FrmDunvale::cmdTestConnStep1_Click);
+    connect(cmdTestConnStep1, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdTestConnStep1_Click", [this] { cmdTestConnStep1_Click(); }));
 
     lblconn = place(new QLabel(f), QStringLiteral("lblconn"), 1440, 3120, 4455, 975);
     lblconn->setAlignment(Qt::AlignCenter);
@@ -220,7 +229,8 @@ void FrmDunvale::buildPhase2()
                              QStringLiteral("ChkDelDB"), 120, 240, 1935, 255));
     cmdExec = regular(place(new CommandButton(QStringLiteral("Installa DataBase"), options), QStringLiteral("cmdExec"),
                             120, 540, 1935, 375));
-    connect(cmdExec, &QPushButton::clicked, this, &FrmDunvale::cmdExec_Click);
+    connect(cmdExec, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdExec_Click", [this] { cmdExec_Click(); }));
 
     QGroupBox* results = captionedFrame(f, QStringLiteral("fraEsito"), QStringLiteral("Esito Operazioni"), 4320, 1560,
                                         2175, 1335);
@@ -278,7 +288,8 @@ void FrmDunvale::buildPhase3()
     cmdInstTab = place(new CommandButton(QStringLiteral("Installa tabelle STD."), f), QStringLiteral("cmdInstTab"),
                        2160, 4200, 2175, 375);
     cmdInstTab->setEnabled(false);
-    connect(cmdInstTab, &QPushButton::clicked, this, &FrmDunvale::cmdInstTab_Click);
+    connect(cmdInstTab, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdInstTab_Click", [this] { cmdInstTab_Click(); }));
 }
 
 void FrmDunvale::buildPhase4()
@@ -303,7 +314,8 @@ void FrmDunvale::buildPhase4()
     cmdInstTab2 = place(new CommandButton(QStringLiteral("Installa tabelle Demo"), f), QStringLiteral("cmdInstTab2"),
                         2160, 4200, 2175, 375);
     cmdInstTab2->setEnabled(false);
-    connect(cmdInstTab2, &QPushButton::clicked, this, &FrmDunvale::cmdInstTab2_Click);
+    connect(cmdInstTab2, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdInstTab2_Click", [this] { cmdInstTab2_Click(); }));
 }
 
 void FrmDunvale::buildSummary()
@@ -340,7 +352,8 @@ void FrmDunvale::buildSummary()
     cmdLog->setPicture(artwork::logPicture(16));
     cmdLog->setPictureAbove(true);
     cmdLog->hide();
-    connect(cmdLog, &QPushButton::clicked, this, &FrmDunvale::cmdLog_Click);
+    connect(cmdLog, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcInstaller(), "cmdLog_Click", [this] { cmdLog_Click(); }));
 }
 
 void FrmDunvale::setTabOrderOfPhase1()

@@ -1,5 +1,7 @@
 #include "control_site.h"
 
+#include "error_guard.h"
+
 namespace automation {
 
 // The ambient font of a form that sets none.
@@ -12,6 +14,12 @@ void HostSite::propertyChanged(const QString& name)
         m_changed << name;
     if (m_onChanged)
         m_onChanged(name);
+}
+
+void HostSite::stepFailed(const RuntimeError& error)
+{
+    m_stepErrors.push_back(error);
+    logIgnoredError(lcAutomation(), "control step", error);
 }
 
 }  // namespace automation

@@ -1,5 +1,11 @@
 #include "events.h"
 
+#include "declared_type.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
 namespace automation {
 
 EventHandlers& EventHandlers::on(int32_t id, Handler handler)
@@ -41,8 +47,48 @@ void EventSource::raise(int32_t id, std::vector<Variant>& args)
 {
     // A handler may disconnect sinks while the event runs.
     const auto sinks = m_sinks;
-    for (const auto& [cookie, sink] : sinks)
-        sink->invoke(id, args);
+    const MemberInfo* event = m_events.find(id, InvokeKind::Method);
+    for (const auto& [cookie, sink] : sinks) {
+        if (!event) {
+            sink->invoke(id, args);
+            continue;
+        }
+        const std::vector<Variant> before = args;
+        try {
+            sink->invoke(id, args);
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            try {
+                settleByRefArgs(*event, args, before);
+            } catch (...) {
+            }
+            std::rethrow_exception(failure);
+        }
+        settleByRefArgs(*event, args, before);
+    }
+}
+
+// Each by-reference argument is stored as its declared type; one that does
+// not fit is set back to its value before the sink. The first such error is
+// raised once every argument is settled.
+void EventSource::settleByRefArgs(const MemberInfo& event, std::vector<Variant>& args,
+                                  const std::vector<Variant>& before) const
+{
+    std::optional<RuntimeError> first;
+    const size_t n = std::min({event.params.size(), args.size(), before.size()});
+    for (size_t i = 0; i < n; ++i) {
+        if (!event.params[i].byRef)
+            continue;
+        try {
+            args[i] = asDeclaredType(args[i], event.params[i].type, m_library);
+        } catch (const RuntimeError& e) {
+            args[i] = before[i];
+            if (!first)
+                first = e;
+        }
+    }
+    if (first)
+        throw *first;
 }
 
 void EventSource::raise(int32_t id)

@@ -42,18 +42,29 @@ private:
 // every other identity with errc::NoConnection.
 class EventSource {
 public:
-    explicit EventSource(const InterfaceInfo& events) : m_events(events) {}
+    // `library`, when given, names the enumerations among the arguments'
+    // declared types.
+    explicit EventSource(const InterfaceInfo& events, const TypeLibrary* library = nullptr)
+        : m_events(events), m_library(library)
+    {
+    }
 
     int connect(const QUuid& eventInterfaceId, std::shared_ptr<EventSink> sink);
     void disconnect(int cookie);
     // Calls every connected sink in connection order; each sees what the one
-    // before wrote into by-reference arguments.
+    // before wrote into by-reference arguments. What a sink writes back is
+    // stored as the argument's declared type: a value the type cannot hold
+    // (6, 13) is an error of that sink, the argument keeps the value it had
+    // before the sink, and the error ends the raise like any other error of
+    // a sink. By-reference arguments always leave holding their type.
     void raise(int32_t id, std::vector<Variant>& args);
     void raise(int32_t id);
     const InterfaceInfo& info() const { return m_events; }
 
 private:
+    void settleByRefArgs(const MemberInfo& event, std::vector<Variant>& args, const std::vector<Variant>& before) const;
     const InterfaceInfo& m_events;
+    const TypeLibrary* m_library;
     std::vector<std::pair<int, std::shared_ptr<EventSink>>> m_sinks;
     int m_nextCookie = 1;
 };

@@ -5,9 +5,9 @@
 // If block). The last error is kept as Err would keep it. Whatever a step
 // throws is caught: an exception of no known type is kept as an unspecified
 // error.
+#include "error_guard.h"
 #include "runtime_error.h"
 
-#include <exception>
 #include <optional>
 #include <utility>
 
@@ -23,12 +23,8 @@ public:
         try {
             std::forward<F>(f)();
             return true;
-        } catch (const RuntimeError& e) {
-            m_error = e;
-        } catch (const std::exception& e) {
-            m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
         } catch (...) {
-            m_error = RuntimeError(errc::UnspecifiedError, QStringLiteral("Unexpected error"));
+            m_error = caughtError();
         }
         return false;
     }
@@ -39,12 +35,8 @@ public:
     {
         try {
             return bool(std::forward<F>(f)());
-        } catch (const RuntimeError& e) {
-            m_error = e;
-        } catch (const std::exception& e) {
-            m_error = RuntimeError(errc::UnspecifiedError, QString::fromUtf8(e.what()));
         } catch (...) {
-            m_error = RuntimeError(errc::UnspecifiedError, QStringLiteral("Unexpected error"));
+            m_error = caughtError();
         }
         return true;
     }

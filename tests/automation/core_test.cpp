@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace automation;
 using testsupport::raised;
@@ -119,6 +120,57 @@ TEST(Events, AcceptedUnderCurrentIdentityAndAliasesWithByReferenceArguments)
     key = {Variant::fromInteger('b')};
     source.raise(1, key);
     EXPECT_EQ(key[0], Variant::fromInteger('B'));
+}
+
+struct WriteBack {
+    const char* type;
+    Variant written;
+    std::optional<Variant> stored;  // none: the write is refused
+    int32_t error = 0;
+};
+
+TEST(Events, WhatAHandlerWritesBackIsStoredAsTheDeclaredType)
+{
+    TypeLibrary library;
+    library.enumerations = {{QStringLiteral("Command"), QUuid::createUuid(), {}}};
+    const WriteBack cases[] = {
+        {"Integer", Variant::fromLong(70000), {}, errc::Overflow},
+        {"Integer", Variant::fromLong(-70000), {}, errc::Overflow},
+        {"Integer", Variant("testo"), {}, errc::TypeMismatch},
+        {"Integer", Variant("81"), Variant::fromInteger(81)},
+        {"Integer", Variant::fromDouble(2.5), Variant::fromInteger(2)},  // CInt rounds half to even
+        {"Integer", Variant::null(), {}, errc::InvalidUseOfNull},
+        {"Boolean", Variant::fromInteger(5), Variant::fromBoolean(true)},
+        {"Boolean", Variant("forse"), {}, errc::TypeMismatch},
+        {"Command", Variant::fromDouble(3e10), {}, errc::Overflow},  // an enumeration is a Long
+        {"Command", Variant::fromInteger(2), Variant::fromLong(2)},
+        {"String", Variant::fromLong(7), Variant("7")},
+        {"Variant", Variant::fromDouble(3e10), Variant::fromDouble(3e10)},
+    };
+    for (const WriteBack& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " <- " + c.written.typeName().toStdString() + " " +
+                     (c.written.isNull() ? std::string() : c.written.toString().toStdString()));
+        InterfaceInfo events = InterfaceInfo::make(QStringLiteral("__cSample"), QUuid::createUuid());
+        events.members = {method(QStringLiteral("Changed"), 1,
+                                 {byVal(QStringLiteral("Before"), QStringLiteral("Integer")),
+                                  byRef(QStringLiteral("Value"), QString::fromLatin1(c.type))})};
+        EventSource source(events, &library);
+        auto sink = std::make_shared<EventHandlers>(&events);
+        sink->on(1, [&](std::vector<Variant>& a) {
+            a[0] = Variant("by value: never checked");
+            a[1] = c.written;
+        });
+        source.connect(events.id, sink);
+        const Variant before = Variant::fromInteger(1);
+        std::vector<Variant> args{Variant::fromInteger(0), before};
+        if (c.stored) {
+            source.raise(1, args);
+            EXPECT_EQ(args[1], *c.stored);
+        } else {
+            EXPECT_EQ(raised([&] { source.raise(1, args); }).number(), c.error);
+            EXPECT_EQ(args[1], before);  // the refused write leaves the value it had
+        }
+    }
 }
 
 TEST(Font, SharedByReferenceAndListenedTo)

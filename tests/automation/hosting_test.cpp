@@ -3,12 +3,16 @@
 // plugin (no header of the library is included).
 #include "automation/controls/control.h"
 #include "automation/controls/control_library.h"
+#include "automation/error_guard.h"
 #include "automation/registry.h"
 #include "support/raised.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace automation;
@@ -161,6 +165,49 @@ TEST_F(Hosting, ControlSiteNoticesAmbientsAndTheBag)
     const int32_t press = plain->idOf(QStringLiteral("Press"));
     EXPECT_EQ(plain->call(press, {Variant::fromInteger('x')}), Variant::fromInteger(0));
     EXPECT_EQ(plain->call(press, {Variant::fromInteger('y')}), Variant::fromInteger('y'));
+}
+
+}  // namespace
+
+namespace {
+
+// An object whose handler of a user event throws, as a handler without the
+// guard would.
+class ThrowingHandler : public QObject {
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw vbError(errc::Overflow);
+        return QObject::event(e);
+    }
+};
+
+// The tests' application is what makes every test fail when a handler of
+// the project lets an exception into the event loop.
+TEST(TestApplication, AnExceptionLeavingAnEventHandlerFailsTheRunningTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ThrowingHandler handler;
+            QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
+            QCoreApplication::processEvents();
+        },
+        "an exception left an event handler");
+}
+
+TEST(TestApplication, AGuardedHandlerLetsNothingOut)
+{
+    int handled = 0;
+    QObject receiver;
+    QObject::connect(&receiver, &QObject::objectNameChanged, &receiver, ignoringErrors(lcAutomation(), "test", [&] {
+        ++handled;
+        throw vbError(errc::Overflow);
+    }));
+    QMetaObject::invokeMethod(
+        &receiver, [&] { receiver.setObjectName(QStringLiteral("changed")); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handled, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "widgets/surface/drawing_surface.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,37 @@ protected:
             QApplication::sendEvent(target, &press);
             QApplication::sendEvent(target, &release);
         }
+    }
+
+    // Posts each character as a key press and release to the focused
+    // widget and runs an event loop until they are handled: the keys reach
+    // the control as the window system's keys do.
+    static void typeThroughEventLoop(const QString& text)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        for (const QChar c : text) {
+            for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+        }
+        QEventLoop loop;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);  // after the keys
+        loop.exec();
+    }
+
+    // The window system's repaints: the host window hidden and shown again,
+    // or the control asked to update; each followed by event loop turns.
+    void hideAndShowHost()
+    {
+        host->hide();
+        QTest::qWait(10);
+        showHost();
+        QTest::qWait(20);
+    }
+    void updateControl()
+    {
+        control().update();
+        QTest::qWait(20);
     }
 
     // Event names in arrival order, from a sink connected under `eventInterfaceId`.

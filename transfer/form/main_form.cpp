@@ -1,7 +1,9 @@
 #include "main_form.h"
 
 #include "artwork.h"
+#include "log_category.h"
 
+#include "automation/error_guard.h"
 #include "automation/vb_strings.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
@@ -122,7 +124,7 @@ Main::Main(QWidget* parent) : QWidget(parent)
     buildTablePane();
 
     Timer1.setInterval(1000);
-    Timer1.tick = [this] { m_run->timerTick(); };
+    Timer1.tick = automation::ignoringErrors(lcTransfer(), "Timer1_Timer", [this] { m_run->timerTick(); });
     m_run = std::make_unique<TransferRun>(*this);
 
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -144,7 +146,9 @@ void Main::buildToolbars()
     DS1->addProgressTool(QStringLiteral("BarraTab"), 120);
     DS1->addLabelTool(QStringLiteral("lblTot"), QStringLiteral("Avanzamento totale"));
     DS1->addProgressTool(QStringLiteral("BarraTrasf"), 120);
-    connect(DS1, &widgets::DockToolbar::toolClick, this, &Main::DS1_ToolClick);
+    connect(DS1, &widgets::DockToolbar::toolClick, this, [this](const QString& key) {
+        automation::guarded([&] { DS1_ToolClick(key); }, automation::ignoreAndLog(lcTransfer(), "DS1_ToolClick"));
+    });
 
     DS2 = place(new widgets::DockStatusArea(this), QStringLiteral("DS2"), 0, 8800, 11040, 300);
     widgets::DockStatusBar& bar = DS2->addStatusBar(QStringLiteral("StatusBar1"));
@@ -164,14 +168,17 @@ void Main::buildAccessPane()
 
     ZR_BUTTON1 = place(new widgets::CommandButton(QStringLiteral("..."), FramePlus4), QStringLiteral("ZR_BUTTON1"), 4680,
                        480, 375, 375);
-    connect(ZR_BUTTON1, &QPushButton::clicked, this, &Main::ZR_BUTTON1_Click);
+    connect(ZR_BUTTON1, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "ZR_BUTTON1_Click", [this] { ZR_BUTTON1_Click(); }));
 
     cmdTestConnectionAcc = place(new widgets::CommandButton(QStringLiteral("Verifica Connessione"), FramePlus4),
                                  QStringLiteral("cmdTestConnectionAcc"), 1440, 960, 2295, 405);
     cmdTestConnectionAcc->setPicture(artwork::connectPicture());
     cmdTestConnectionAcc->setToolTip(kConnectTip);
     cmdTestConnectionAcc->setEnabled(false);
-    connect(cmdTestConnectionAcc, &QPushButton::clicked, this, &Main::cmdTestConnectionAcc_Click);
+    connect(cmdTestConnectionAcc, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "cmdTestConnectionAcc_Click",
+                                       [this] { cmdTestConnectionAcc_Click(); }));
 
     lblMsgAcc = place(new QLabel(FramePlus4), QStringLiteral("lblMsgAcc"), 120, 1440, 4935, 615);
     lblMsgAcc->setAlignment(Qt::AlignCenter);
@@ -194,19 +201,22 @@ void Main::buildSqlPane()
     place(new QLabel(QStringLiteral("SQL Server e Windows"), pane), QStringLiteral("Label7"), 2040, 1080, 1695, 375);
     optAuthType[0]->setChecked(true);
     for (widgets::OptionButton* o : optAuthType)
-        connect(o, &widgets::OptionButton::optionClicked, this, &Main::optAuthType_Click);
+        connect(o, &widgets::OptionButton::optionClicked, this,
+                automation::ignoringErrors(lcTransfer(), "optAuthType_Click", [this] { optAuthType_Click(); }));
 
     place(new QLabel(QStringLiteral("SERVER"), pane), QStringLiteral("Label1"), 120, 1560, 1215, 375);
     TxtServer = place(new widgets::EditableComboBox(pane), QStringLiteral("TxtServer"), 1320, 1560, 3375, 315);
     cmdRefresh = place(new widgets::CommandButton(pane), QStringLiteral("cmdRefresh"), 4680, 1560, 315, 315);
     cmdRefresh->setPicture(artwork::refreshPicture());
     cmdRefresh->setToolTip(QStringLiteral("Aggiorna elenco server"));
-    connect(cmdRefresh, &QPushButton::clicked, this, &Main::cmdRefresh_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "cmdRefresh_Click", [this] { cmdRefresh_Click(); }));
 
     place(new QLabel(QStringLiteral("UTENTE"), pane), QStringLiteral("Label4"), 120, 1920, 1215, 375);
     TxtUser = place(new widgets::TextBox(pane), QStringLiteral("TxtUser"), 1320, 1920, 3405, 315);
     TxtUser->setEnabled(false);
-    connect(TxtUser, &widgets::TextBox::changed, this, &Main::TxtUser_Change);
+    connect(TxtUser, &widgets::TextBox::changed, this,
+            automation::ignoringErrors(lcTransfer(), "TxtUser_Change", [this] { TxtUser_Change(); }));
 
     place(new QLabel(QStringLiteral("PASSWORD"), pane), QStringLiteral("Label5"), 120, 2280, 1215, 375);
     TxtPassword = place(new widgets::TextBox(pane), QStringLiteral("TxtPassword"), 1320, 2280, 3405, 315);
@@ -215,19 +225,23 @@ void Main::buildSqlPane()
 
     place(new QLabel(QStringLiteral("DATABASE"), pane), QStringLiteral("Label2"), 120, 2640, 1215, 375);
     TxtDataBase = place(new widgets::EditableComboBox(pane), QStringLiteral("TxtDataBase"), 1320, 2640, 3375, 315);
-    connect(TxtDataBase, &widgets::EditableComboBox::gotFocus, this, &Main::TxtDataBase_GotFocus);
-    connect(TxtDataBase, &widgets::EditableComboBox::clicked, this, &Main::TxtDataBase_Click);
+    connect(TxtDataBase, &widgets::EditableComboBox::gotFocus, this,
+            automation::ignoringErrors(lcTransfer(), "TxtDataBase_GotFocus", [this] { TxtDataBase_GotFocus(); }));
+    connect(TxtDataBase, &widgets::EditableComboBox::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "TxtDataBase_Click", [this] { TxtDataBase_Click(); }));
     cmdBrowseDB = place(new widgets::CommandButton(pane), QStringLiteral("cmdBrowseDB"), 4680, 2640, 315, 315);
     cmdBrowseDB->setPicture(artwork::refreshPicture());
     cmdBrowseDB->setToolTip(QStringLiteral("Aggiorna elenco database"));
-    connect(cmdBrowseDB, &QPushButton::clicked, this, &Main::cmdBrowseDB_Click);
+    connect(cmdBrowseDB, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "cmdBrowseDB_Click", [this] { cmdBrowseDB_Click(); }));
 
     cmdTestConnection = place(new widgets::CommandButton(QStringLiteral("Verifica Connessione"), pane),
                               QStringLiteral("cmdTestConnection"), 1440, 3120, 2295, 405);
     cmdTestConnection->setPicture(artwork::connectPicture());
     cmdTestConnection->setToolTip(kConnectTip);
     cmdTestConnection->setEnabled(false);
-    connect(cmdTestConnection, &QPushButton::clicked, this, &Main::cmdTestConnection_Click);
+    connect(cmdTestConnection, &QPushButton::clicked, this,
+            automation::ignoringErrors(lcTransfer(), "cmdTestConnection_Click", [this] { cmdTestConnection_Click(); }));
 
     lblMsgSQL = place(new QLabel(pane), QStringLiteral("lblMsgSQL"), 120, 3600, 4935, 855);
     lblMsgSQL->setAlignment(Qt::AlignCenter);
@@ -473,10 +487,11 @@ void Main::endProgram()
 
 void Main::closeEvent(QCloseEvent* event)
 {
-    if (m_run->unloadCancel())
-        event->ignore();
-    else
-        event->accept();
+    event->accept();
+    automation::guarded([&] {
+        if (m_run->unloadCancel())
+            event->ignore();
+    }, automation::ignoreAndLog(lcTransfer(), "Form_Unload"));
 }
 
 }  // namespace fennoch

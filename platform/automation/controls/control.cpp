@@ -41,7 +41,7 @@ Control::Control(const TypeLibrary& typeLibrary, const QUuid& classId, ControlSi
       m_eventInterface(typeLibrary.findInterface(m_class.eventInterface)),
       m_site(site),
       m_members(m_interface),
-      m_events(m_eventInterface ? *m_eventInterface : noEvents())
+      m_events(m_eventInterface ? *m_eventInterface : noEvents(), &typeLibrary)
 {
 }
 
@@ -116,7 +116,7 @@ void Control::resizeEvent(QResizeEvent* event)
     // our own twips extent already matches its rounded pixels.
     const QSize s = event->size();
     if (s.width() != widgets::twipsToPixels(m_width) || s.height() != widgets::twipsToPixels(m_height))
-        setExtent(widgets::pixelsToTwips(s.width()), widgets::pixelsToTwips(s.height()));
+        runStep([&] { setExtent(widgets::pixelsToTwips(s.width()), widgets::pixelsToTwips(s.height())); });
 }
 
 }  // namespace automation

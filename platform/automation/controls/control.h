@@ -7,6 +7,7 @@
 // the ControlSite: ambient properties and property-change notices.
 #include "automation/control_site.h"
 #include "automation/dispatch.h"
+#include "automation/error_guard.h"
 #include "automation/events.h"
 #include "automation/property_bag.h"
 #include "automation/type_library.h"
@@ -65,6 +66,17 @@ protected:
     // The inner size in twips (the control has no border of its own).
     double scaleWidth() const { return m_width; }
     double scaleHeight() const { return m_height; }
+
+    // Runs one of the steps the form engine runs for the control (the
+    // handler of an inner part's signal, an event handler, a repaint): an
+    // error ends the step and goes to the host's site, never further.
+    template <typename Step>
+    void runStep(Step&& step) noexcept
+    {
+        guarded(std::forward<Step>(step), [this](const RuntimeError& e) { m_site.stepFailed(e); });
+    }
+    // The paint step as a repaint of the window runs it.
+    void runPaintStep() noexcept { runStep([this] { paintControl(); }); }
 
     // The control's own steps, as the form engine runs them.
     virtual void initProperties() {}

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <cmath>
 
 namespace widgets {
@@ -115,16 +116,11 @@ void WindowlessComboBox::addItem(const QString& item, std::optional<int32_t> ind
         while (at < count && QString::compare(m_combo->itemText(at), item, Qt::CaseInsensitive) <= 0)
             ++at;
     }
-    // Adding to the list leaves the edit text as it was.
-    const QString edit = m_combo->currentText();
     const int selected = m_combo->currentIndex();
-    m_combo->insertItem(at, item);
-    m_combo->setItemData(at, 0, kDataRole);
-    if (selected < 0) {
-        m_combo->setCurrentIndex(-1);
-        if (m_combo->isEditable())
-            m_combo->setEditText(edit);
-    }
+    changeListKeepingText([&] {
+        m_combo->insertItem(at, item);
+        m_combo->setItemData(at, 0, kDataRole);
+    }, selected < 0 ? -1 : (selected >= at ? selected + 1 : selected));
     m_newIndex = at;
 }
 
@@ -132,14 +128,36 @@ void WindowlessComboBox::removeItem(int32_t index)
 {
     if (index < 0 || index >= m_combo->count())
         throw invalidCall();
-    m_combo->removeItem(index);
+    const int selected = m_combo->currentIndex();
+    changeListKeepingText([&] { m_combo->removeItem(index); },
+                          selected == index ? -1 : (selected > index ? selected - 1 : selected));
     m_newIndex = -1;
 }
 
 void WindowlessComboBox::clear()
 {
-    m_combo->clear();
+    changeListKeepingText([&] { m_combo->clear(); }, -1);
     m_newIndex = -1;
+}
+
+// The list changes, the text does not, and no change is raised: the inner
+// combo's own reactions (selecting the first item put into an empty list,
+// moving the selection off a removed item, emptying its edit field) are
+// undone while its signals are held. A drop-down list's text is its
+// selected item, so removing that item leaves it with no selection and no
+// text.
+template <typename Change>
+void WindowlessComboBox::changeListKeepingText(Change&& change, int selectedAfter)
+{
+    const QString edit = m_combo->currentText();
+    {
+        const QSignalBlocker held(m_combo);
+        change();
+        m_combo->setCurrentIndex(selectedAfter);
+        if (m_combo->isEditable())
+            m_combo->setEditText(edit);
+    }
+    m_lastText = m_combo->currentText();
 }
 
 int32_t WindowlessComboBox::listCount() const

@@ -43,7 +43,9 @@ public:
     void setSorted(bool sorted);
 
     // Adds an item at `index` (0 to the count; else 5), or without an index
-    // at the end, or in its place (case-insensitive) when sorted.
+    // at the end, or in its place (case-insensitive) when sorted. The list
+    // operations leave the text as it is and raise no change (a drop-down
+    // list whose selected item is removed or cleared has no text).
     void addItem(const QString& item, std::optional<int32_t> index = std::nullopt);
     void removeItem(int32_t index);  // 5 when there is no such item
     void clear();
@@ -82,6 +84,8 @@ protected:
 private:
     void applyColours();
     void fitHeight();
+    template <typename Change>
+    void changeListKeepingText(Change&& change, int selectedAfter);
     bool keyFilter(QKeyEvent* event);
     QComboBox* m_combo;
     FontBinding m_font{this};

@@ -8,10 +8,9 @@
 
 namespace widgets {
 
-DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+// Not marked opaque although it fills itself: Qt then skips a repaint of
+// the control below it, and the paint step must run on every repaint.
+DrawingSurface::DrawingSurface(QWidget* parent) : QWidget(parent) {}
 
 void DrawingSurface::setBackColor(uint32_t oleColor)
 {
@@ -29,6 +28,15 @@ void DrawingSurface::setScale(double widthTwips, double heightTwips)
 void DrawingSurface::clear()
 {
     m_lines.clear();
+    drawn();
+}
+
+void DrawingSurface::drawn()
+{
+    // Drawing inside the owner's paint step is painted by that same repaint.
+    if (m_inPaint)
+        return;
+    m_showingOwnDrawing = isVisible();
     update();
 }
 
@@ -42,7 +50,7 @@ void DrawingSurface::setDrawWidth(int pixels)
 void DrawingSurface::line(double x1, double y1, double x2, double y2, uint32_t oleColor)
 {
     m_lines.push_back({x1, y1, x2, y2, oleColor, m_penWidth});
-    update();
+    drawn();
 }
 
 QVariantList DrawingSurface::lineCommandList() const
@@ -58,14 +66,26 @@ QVariantList DrawingSurface::lineCommandList() const
     return out;
 }
 
+void DrawingSurface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_showingOwnDrawing = false;
+}
+
 void DrawingSurface::paintEvent(QPaintEvent*)
 {
+    if (!m_showingOwnDrawing) {
+        m_inPaint = true;
+        emit paint();
+        m_inPaint = false;
+    }
+    m_showingOwnDrawing = false;
     QPainter p(this);
     p.fillRect(rect(), oleColor(m_backColor));
     if (m_scaleWidth <= 0 || m_scaleHeight <= 0)
         return;
-    // Twips of the scale onto the surface's pixels; a line covers the pixels
-    // its end points fall in.
+    // Twips of the scale onto the surface's pixels, each end rounded to the
+    // nearest pixel: lines a pixel apart in twips stay a pixel apart.
     const double sx = width() / m_scaleWidth;
     const double sy = height() / m_scaleHeight;
     for (const LineCommand& l : m_lines) {
@@ -73,8 +93,8 @@ void DrawingSurface::paintEvent(QPaintEvent*)
         pen.setWidth(l.penWidth);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
-        const QPoint a(int(l.x1 * sx), int(l.y1 * sy));
-        const QPoint b(int(l.x2 * sx), int(l.y2 * sy));
+        const QPoint a(qRound(l.x1 * sx), qRound(l.y1 * sy));
+        const QPoint b(qRound(l.x2 * sx), qRound(l.y2 * sy));
         p.drawLine(a, b);
     }
 }

@@ -3,6 +3,11 @@
 // control's inner size. It is cleared to its back colour, draws lines with
 // a pen width and a colour, paints them, and keeps the list of line commands
 // since the last clear, so a reader sees exactly what was drawn.
+//
+// Every repaint (shown again, exposed, update()) first asks its owner to
+// draw (`paint`), as a window without a kept image does; only the repaint
+// that puts on screen what was just drawn outside a repaint skips that, so
+// such drawing stays until the next repaint.
 #include <QVariantList>
 #include <QWidget>
 #include <cstdint>
@@ -43,15 +48,23 @@ public:
     const std::vector<LineCommand>& lines() const { return m_lines; }
     QVariantList lineCommandList() const;
 
+signals:
+    // At the start of a repaint: the owner draws the surface's content.
+    void paint();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     uint32_t m_backColor = 0x8000000F;
     double m_scaleWidth = 0;
     double m_scaleHeight = 0;
     int m_penWidth = 1;
+    void drawn();
     std::vector<LineCommand> m_lines;
+    bool m_inPaint = false;
+    bool m_showingOwnDrawing = false;  // the next repaint shows what was drawn outside one
 };
 
 // The lines a surface recorded since its last clear, read through its
