@@ -1,6 +1,8 @@
 // The control libraries' toolbox pictures: recorded by self-registration as
 // "<library>,30000", read back through the class registry, removed with the
 // library, and a clear error for a record the library cannot answer.
+#include "toolbox_listing.h"
+
 #include "automation/controls/toolbox_picture.h"
 #include "automation/registry.h"
 #include "support/qt_printers.h"
@@ -113,6 +115,26 @@ TEST_F(ToolboxPictures, ARecordTheLibraryCannotAnswerIsAClearError)
         // The other controls' pictures are untouched.
         EXPECT_EQ(toolboxPicture(kLestrow, registry), toolboxPicture(kSorvane, registry));
     }
+}
+
+TEST_F(ToolboxPictures, TheHostListsEveryControlWithItsPictureOrItsError)
+{
+    const controlhost::ToolboxListing listing = controlhost::toolboxListing(registry);
+    EXPECT_TRUE(listing.allPicturesRead);
+    const QStringList lines = listing.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3 * 16) << listing.text;
+    for (int i = 0; i < lines.size(); i += 16) {
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(",30000"))) << lines[i];
+        for (int row = 1; row <= 15; ++row)
+            EXPECT_EQ(lines[i + row].size(), 4 + 16) << lines[i + row];
+    }
+    EXPECT_TRUE(listing.text.contains(kSorvane) && listing.text.contains(kLestrow) && listing.text.contains(kPindrel));
+
+    testsupport::setToolboxRecord(registry.filePath(), kLestrow, libraryPath(LESTROW_LIBRARY) + QStringLiteral(",7"));
+    const controlhost::ToolboxListing damaged = controlhost::toolboxListing(registry);
+    EXPECT_FALSE(damaged.allPicturesRead);
+    EXPECT_TRUE(damaged.text.contains(QStringLiteral("error 326"))) << damaged.text;
+    EXPECT_EQ(damaged.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2 * 16 + 2) << damaged.text;
 }
 
 }  // namespace
