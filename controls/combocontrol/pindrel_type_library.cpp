@@ -99,6 +99,7 @@ TypeLibrary build()
                                  QStringLiteral("Pindrel.ctlComboControl"),
                                  SetClientSiteFirst | ActivateWhenVisible | InsideOut | CantLinkInside | RecomposeOnResize,
                                  true, QStringLiteral("_ctlComboControl"), QStringLiteral("__ctlComboControl"))};
+    t.classes.front().toolboxBitmap = 30000;  // the toolbox picture, compiled in from the library's .qrc
     return t;
 }
 

@@ -45,6 +45,7 @@ TypeLibrary build()
                                  QStringLiteral("Lestrow.ctlTextControl"),
                                  SetClientSiteFirst | ActivateWhenVisible | InsideOut | CantLinkInside | RecomposeOnResize,
                                  true, QStringLiteral("_ctlTextControl"), QStringLiteral("__ctlTextControl"))};
+    t.classes.front().toolboxBitmap = 30000;  // the toolbox picture, compiled in from the library's .qrc
     return t;
 }
 

@@ -69,6 +69,7 @@ TypeLibrary build()
                                  SetClientSiteFirst | ActivateWhenVisible | InsideOut | CantLinkInside
                                      | RecomposeOnResize | Alignable,
                                  true, QStringLiteral("_ctlTextControl"), QStringLiteral("__ctlTextControl"))};
+    t.classes.front().toolboxBitmap = 30000;  // the toolbox picture, compiled in from the library's .qrc
     return t;
 }
 

@@ -67,6 +67,7 @@ Registry::Contents Registry::read() const
         r.typeLibraryVersion = o.value("typeLibraryVersion").toString();
         r.miscStatus = uint32_t(o.value("miscStatus").toDouble());
         r.control = o.value("control").toBool();
+        r.toolboxBitmap = o.value("toolboxBitmap").toString();
         if (!r.classId.isNull() && !r.libraryPath.isEmpty())
             c.classes.push_back(r);
     }
@@ -96,7 +97,8 @@ void Registry::write(const Contents& c) const
                                    {"typeLibrary", guidText(r.typeLibraryId)},
                                    {"typeLibraryVersion", r.typeLibraryVersion},
                                    {"miscStatus", double(r.miscStatus)},
-                                   {"control", r.control}});
+                                   {"control", r.control},
+                                   {"toolboxBitmap", r.toolboxBitmap}});
     QJsonArray libraries;
     for (const auto& r : c.libraries)
         libraries.append(QJsonObject{{"id", guidText(r.id)},
@@ -127,7 +129,10 @@ void Registry::registerServer(const QString& libraryPath)
         });
         if (!cls.creatable)
             continue;
-        c.classes.push_back({cls.progId, cls.id, cls.name, path, lib.id, lib.version(), cls.miscStatus, cls.control});
+        const QString toolboxBitmap =
+            cls.toolboxBitmap > 0 ? path + QLatin1Char(',') + QString::number(cls.toolboxBitmap) : QString();
+        c.classes.push_back(
+            {cls.progId, cls.id, cls.name, path, lib.id, lib.version(), cls.miscStatus, cls.control, toolboxBitmap});
     }
     write(c);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The class registry: a file recording, for every registered class, its
-// registered name, identity and library, and every registered type library.
+// registered name, identity, library and toolbox picture, and every
+// registered type library.
 // Registering a library (self-registration, as its installer does) loads it
 // and writes what its type library declares; a host then creates a class by
 // registered name or class identity without the library's headers.
@@ -22,6 +23,7 @@ struct ClassRegistration {
     QString typeLibraryVersion;
     uint32_t miscStatus = 0;
     bool control = false;
+    QString toolboxBitmap;  // its toolbox picture: "<library>,<resource number>"; empty when none
 };
 
 struct TypeLibraryRegistration {

@@ -23,6 +23,8 @@ constexpr int32_t ObjectRequired = 424;
 constexpr int32_t SubscriptOutOfRange = 9;
 // Automation and control hosting.
 constexpr int32_t InvalidFileFormat = 321;
+constexpr int32_t ResourceNotFound = 326;                             // no resource of that number in the library
+constexpr int32_t InvalidPicture = 481;
 constexpr int32_t SetNotPermitted = 387;                              // a run-time-only member at design time
 constexpr int32_t CantCreateObject = 429;                             // class not registered or not loadable
 constexpr int32_t MemberNotFound = 438;                               // object doesn't support the member

@@ -123,6 +123,7 @@ struct ClassInfo {
     bool control = false;
     bool creatable = true;
     bool appObject = false;  // also the library's global application object (globalObject)
+    int toolboxBitmap = 0;   // the library's bitmap resource number of its toolbox picture; 0: none
     QString defaultInterface;  // names of interfaces in the same library
     QString eventInterface;
 };

@@ -234,6 +234,8 @@ QString vbErrorText(int32_t number)
     case errc::FileNotFound: return QStringLiteral("File not found");
     case errc::PathFileAccessError: return QStringLiteral("Path/File access error");
     case errc::InvalidFileFormat: return QStringLiteral("Invalid file format");
+    case errc::ResourceNotFound: return QStringLiteral("Resource not found");
+    case errc::InvalidPicture: return QStringLiteral("Invalid picture");
     case errc::SetNotPermitted: return QStringLiteral("Set not permitted");
     case errc::CantCreateObject: return QStringLiteral("ActiveX component can't create object");
     case errc::MemberNotFound: return QStringLiteral("Object doesn't support this property or method");

@@ -4,12 +4,15 @@
 #include "automation/controls/control.h"
 #include "automation/controls/control_library.h"
 #include "automation/error_guard.h"
+#include "automation/controls/toolbox_picture.h"
 #include "automation/registry.h"
 #include "support/raised.h"
+#include "support/registry_records.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
@@ -165,6 +168,37 @@ TEST_F(Hosting, ControlSiteNoticesAmbientsAndTheBag)
     const int32_t press = plain->idOf(QStringLiteral("Press"));
     EXPECT_EQ(plain->call(press, {Variant::fromInteger('x')}), Variant::fromInteger(0));
     EXPECT_EQ(plain->call(press, {Variant::fromInteger('y')}), Variant::fromInteger('y'));
+}
+
+// The sample library's bitmaps are damaged or not toolbox pictures: each is
+// refused with a clear error, never read as a picture.
+TEST_F(Hosting, ToolboxPicturesThatAreNotSuchPictures)
+{
+    const QString library = QFileInfo(QStringLiteral(SAMPLE_LIBRARY)).canonicalFilePath();
+    const QString probe = QStringLiteral("Samplelib.ctlProbe");
+    EXPECT_EQ(registry.findClass(probe)->toolboxBitmap, library + QStringLiteral(",30000"));
+    const struct {
+        int resource;
+        int32_t number;
+        const char* detail;
+    } cases[] = {
+        {30000, errc::InvalidPicture, "bitmap 30000"},  // truncated
+        {30001, errc::InvalidPicture, "16 colours"},    // 17 colours
+        {30002, errc::InvalidPicture, "16 x 15"},       // 16 x 16
+        {30003, errc::ResourceNotFound, "no bitmap 30003"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resource);
+        testsupport::setToolboxRecord(registry.filePath(), probe, library + QLatin1Char(',') + QString::number(c.resource));
+        const RuntimeError e = raised([&] { toolboxPicture(probe, registry); });
+        EXPECT_EQ(e.number(), c.number) << e.what();
+        EXPECT_TRUE(e.description().contains(QLatin1String(c.detail))) << e.what();
+    }
+    // A class that records no picture, and a name nobody registered.
+    EXPECT_EQ(raised([&] { toolboxPicture(QStringLiteral("Samplelib.cCounter"), registry); }).number(),
+              errc::ResourceNotFound);
+    EXPECT_EQ(raised([&] { toolboxPicture(QStringLiteral("Samplelib.ctlMissing"), registry); }).number(),
+              errc::CantCreateObject);
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 //   meridel-controlhost [--registry FILE] [--register LIBRARY]... [--design]
 //                       [--bag FILE] PROGID
 //   meridel-controlhost [--registry FILE] [--register LIBRARY]... --screenshot PNG
+//   meridel-controlhost [--registry FILE] [--register LIBRARY]... --list
 //
 // --register records a control library in the registry first (as its
 // installer does); --bag loads the control from a saved bag; --screenshot
-// draws Sorvane's, Lestrow's and Pindrel's controls unfocused and focused
-// into one picture and exits.
+// draws Sorvane's, Lestrow's and Pindrel's controls with their toolbox
+// pictures, unfocused and focused, into one picture and exits; --list prints
+// the registered controls with their toolbox pictures and exits (1 when a
+// picture cannot be read).
 #include "control_host.h"
 #include "screenshot.h"
+#include "toolbox_listing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,7 +36,9 @@ int main(int argc, char** argv)
     const QCommandLineOption shotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Draw the input controls into a PNG file and exit."),
                                         QStringLiteral("png"));
-    parser.addOptions({registryOption, registerOption, designOption, bagOption, shotOption});
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("List the registered controls with their toolbox pictures and exit."));
+    parser.addOptions({registryOption, registerOption, designOption, bagOption, shotOption, listOption});
     parser.addPositionalArgument(QStringLiteral("progid"), QStringLiteral("Registered name, e.g. Sorvane.ctlTextControl"));
     parser.process(app);
 
@@ -43,6 +49,11 @@ int main(int argc, char** argv)
             registry.registerServer(library);
         if (parser.isSet(shotOption))
             return controlhost::saveScreenshot(registry, parser.value(shotOption)) ? 0 : 1;
+        if (parser.isSet(listOption)) {
+            const controlhost::ToolboxListing listing = controlhost::toolboxListing(registry);
+            std::fputs(listing.text.toLocal8Bit().constData(), stdout);
+            return listing.allPicturesRead ? 0 : 1;
+        }
         if (parser.positionalArguments().size() != 1) {
             if (parser.isSet(registerOption))
                 return 0;

@@ -2,6 +2,8 @@
 
 #include "control_host.h"
 
+#include "automation/controls/toolbox_picture.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -60,22 +62,30 @@ bool saveScreenshot(const automation::Registry& registry, const QString& pngPath
     };
     constexpr int kMargin = 12;
     constexpr int kCaptionWidth = 190;
+    constexpr int kPictureScale = 2;  // the 16 x 15 toolbox picture, enlarged pixel for pixel
+    constexpr int kPictureColumn = 80;
     constexpr int kColumn = 220;
     constexpr int kRow = 44;
-    QImage sheet(kCaptionWidth + 2 * kColumn + kMargin, kRow * int(samples.size() + 1) + kMargin, QImage::Format_RGB32);
+    const int controlsLeft = kCaptionWidth + kPictureColumn;
+    QImage sheet(controlsLeft + 2 * kColumn + kMargin, kRow * int(samples.size() + 1) + kMargin, QImage::Format_RGB32);
     sheet.fill(QColor(240, 240, 240));
     QPainter p(&sheet);
     p.setPen(Qt::black);
-    p.drawText(QRect(kCaptionWidth, kMargin, kColumn, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Unfocused"));
-    p.drawText(QRect(kCaptionWidth + kColumn, kMargin, kColumn, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(kCaptionWidth, kMargin, kPictureColumn, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Toolbox"));
+    p.drawText(QRect(controlsLeft, kMargin, kColumn, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Unfocused"));
+    p.drawText(QRect(controlsLeft + kColumn, kMargin, kColumn, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Focused"));
     int y = kMargin + kRow;
     for (const Sample& s : samples) {
         const auto [unfocused, focused] = grabBoth(registry, s);
+        const QImage picture = automation::toolboxPicture(s.progId, registry);
         p.drawText(QRect(kMargin, y, kCaptionWidth - kMargin, unfocused.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    s.caption);
-        p.drawImage(kCaptionWidth, y, unfocused);
-        p.drawImage(kCaptionWidth + kColumn, y, focused);
+        p.drawImage(kCaptionWidth, y + (unfocused.height() - picture.height() * kPictureScale) / 2,
+                    picture.scaled(picture.size() * kPictureScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        p.drawImage(controlsLeft, y, unfocused);
+        p.drawImage(controlsLeft + kColumn, y, focused);
         y += kRow;
     }
     p.end();

@@ -1,6 +1,7 @@
 #pragma once
-// The picture of the input controls for the documentation: each control
-// unfocused and focused, grabbed offscreen.
+// The picture of the input controls for the documentation: each control's
+// toolbox picture (enlarged), and the control unfocused and focused,
+// grabbed offscreen.
 #include "automation/registry.h"
 
 #include <QString>

@@ -72,6 +72,7 @@ const TypeLibrary& sampleLibrary()
                             QStringLiteral("_ctlProbe"), QStringLiteral("__ctlProbe")),
             hidden,
         };
+        t.classes[1].toolboxBitmap = 30000;  // a damaged picture (sample_library.qrc)
         return t;
     }();
     return lib;
