@@ -3,8 +3,8 @@
 // plugin (no header of the library is included).
 #include "automation/controls/control.h"
 #include "automation/controls/control_library.h"
-#include "automation/error_guard.h"
 #include "automation/controls/toolbox_picture.h"
+#include "automation/error_guard.h"
 #include "automation/registry.h"
 #include "support/raised.h"
 #include "support/registry_records.h"
