@@ -30,7 +30,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The members by job, in combo_members.cpp: the look (style, frame
+    // methods, colours, font, enabled), the text, the list's items, and the
+    // selection and item data, which check for design time (387).
     void bindMembers();
+    void bindLookMembers();
+    void bindTextMembers();
+    void bindListMembers();
+    void bindRunTimeListMembers();
     void lookChanged();
     widgets::RectangleShape* m_outline;  // shComboControl2
     widgets::RectangleShape* m_band;     // ShComboControl1
