@@ -2,6 +2,7 @@
 // tests for them and copies the standard file over the user's.
 #include "grid_manager.h"
 
+#include "automation/atomic_file.h"
 #include "automation/resume_next.h"
 
 #include <QFile>
@@ -57,11 +58,13 @@ void GridManager::RestoreLayout()
     ResumeNext r;
     if (fileTest(m_stdLayoutFile)) {
         r.step([&] {
-            // The copy replaces the user's file; a failed copy still leads to the load.
-            if (QFile::exists(m_layoutFile) && !QFile::remove(m_layoutFile))
-                throw automation::vbError(automation::errc::PathFileAccessError);
-            if (!QFile::copy(m_stdLayoutFile, m_layoutFile))
-                throw automation::vbError(automation::errc::PathFileAccessError);
+            // The copy replaces the user's file only once it is whole on disk;
+            // a failed copy keeps the user's file and still leads to the load.
+            QFile standard(m_stdLayoutFile);
+            if (!standard.open(QIODevice::ReadOnly))
+                throw automation::RuntimeError(automation::errc::PathFileAccessError,
+                                               QStringLiteral("Path/File access error: %1").arg(m_stdLayoutFile));
+            automation::writeFileAtomically(m_layoutFile, standard.readAll());
         });
     }
     LoadLayout();

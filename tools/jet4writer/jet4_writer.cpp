@@ -2,6 +2,8 @@
 
 #include "jet4_format.h"
 
+#include "automation/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -10,7 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet4 {
@@ -602,19 +603,23 @@ void Jet4Writer::save(const QString& path)
     DataPage spare(0);
     f.write(1, spare.data());
     f.write(0, headerPage().constData());
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(f.fd, 0666 & ~mask);
-    if (::fsync(f.fd) != 0 || ::close(f.fd) != 0) {
-        f.fd = -1;
-        throw writerError(QStringLiteral("Cannot write %1").arg(f.path));
+    // The finished pages are copied beside `path` and renamed over it, so an
+    // earlier file is replaced only by a whole database.
+    automation::AtomicFile out(path);
+    if (::lseek(f.fd, 0, SEEK_SET) != 0)
+        throw writerError(QStringLiteral("Cannot read %1: %2").arg(f.path, QString::fromLocal8Bit(std::strerror(errno))));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(f.fd, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw writerError(QStringLiteral("Cannot read %1: %2").arg(f.path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        out.write(QByteArray::fromRawData(chunk.constData(), n));
     }
-    f.fd = -1;
-    QFile::remove(path);
-    if (!QFile::rename(f.path, path)) {
-        ::unlink(QFile::encodeName(f.path).constData());
-        throw writerError(QStringLiteral("Cannot move the database to %1").arg(path));
-    }
+    out.commit();
     m_saved = true;
 }
 

@@ -97,8 +97,10 @@ public:
     // Raises a RuntimeError (5) for a duplicate or empty name, no columns,
     // more than 255 columns, a bad Text size or an AutoNumber that is not Long.
     Jet4Table& addTable(const QString& name, const std::vector<Jet4Column>& columns);
-    // Writes the catalog and the table definitions and moves the file to
-    // `path` (replacing it). The writer is finished afterwards.
+    // Writes the catalog and the table definitions and puts the database at
+    // `path`, replacing an earlier file only once the new one is whole on
+    // disk; raises 75 naming `path` when it cannot. The writer is finished
+    // afterwards.
     void save(const QString& path);
 
     // Pages written so far (for tests that need many pages).

@@ -12,11 +12,11 @@
 #include "sql_scripts.h"
 
 #include "adodb/persisted/persisted_xml.h"
+#include "automation/atomic_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QSet>
 #include <cstdio>
 
@@ -24,9 +24,11 @@ namespace {
 
 void writeText(const QString& path, const QString& text)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw sampledb::SchemaError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    try {
+        automation::writeFileAtomically(path, text.toUtf8());
+    } catch (const automation::FileWriteError& e) {
+        throw sampledb::SchemaError(QStringLiteral("%1: %2").arg(path, e.reason()));
+    }
 }
 
 void removeOthers(const QDir& dir, const QString& pattern, const QSet<QString>& keep)

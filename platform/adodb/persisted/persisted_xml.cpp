@@ -3,10 +3,12 @@
 #include "attribute_text.h"
 #include "rowset_reader.h"
 
+#include "automation/atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
+#include <optional>
 
 namespace adodb::persisted {
 
@@ -199,13 +201,16 @@ void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, cons
         seen.insert(attributeNames.back().toLower());
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(path, file.errorString());
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(path);
+    } catch (const FileWriteError& e) {
+        throw writeError(path, e.reason());
+    }
 
     // Layout by hand: one element a line, indented one blank a level, and no
     // line before the document element.
-    QXmlStreamWriter xml(&file);
+    QXmlStreamWriter xml(&file->device());
     const auto newLine = [&xml](int depth) { xml.writeCharacters(QLatin1Char('\n') + QString(depth, QLatin1Char(' '))); };
     xml.writeStartElement(QStringLiteral("xml"));
     xml.writeNamespace(kSchemaNs, QStringLiteral("s"));
@@ -283,8 +288,13 @@ void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, cons
     newLine(0);
     xml.writeEndElement();  // xml
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw writeError(path, file.errorString());
+    if (xml.hasError())
+        throw writeError(path, QStringLiteral("the document could not be written whole"));
+    try {
+        file->commit();
+    } catch (const FileWriteError& e) {
+        throw writeError(path, e.reason());
+    }
 }
 
 }  // namespace adodb::persisted

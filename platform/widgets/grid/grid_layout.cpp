@@ -6,13 +6,14 @@
 
 #include "widgets/common/control_errors.h"
 
+#include "automation/atomic_file.h"
+
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTableView>
 #include <algorithm>
 
@@ -70,10 +71,7 @@ void GridControl::SaveLayoutFile(const QString& path)
                           {QStringLiteral("columns"), columns},
                           {QStringLiteral("sortKeys"), sortKeys},
                           {QStringLiteral("settings"), settings}};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(doc).toJson()) < 0 || !file.commit())
-        throw automation::RuntimeError(automation::errc::PathFileAccessError,
-                                       QStringLiteral("Path/File access error: %1").arg(path));
+    automation::writeFileAtomically(path, QJsonDocument(doc).toJson());
 }
 
 void GridControl::LoadLayoutFile(const QString& path, bool strictColumns)
