@@ -1,10 +1,13 @@
 #include "property_bag.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <cmath>
+#include <limits>
 
 namespace automation {
 
@@ -28,10 +31,39 @@ bool isNumber(VarType t)
     }
 }
 
-RuntimeError badFormat()
-{
-    return vbError(errc::InvalidFileFormat);
-}
+// Where a bag is read from: the file (empty for text given in memory), so
+// that every refusal names the file and, for a bad value, its key.
+struct Source {
+    QString file;
+
+    RuntimeError badFormat(const QString& key = {}) const
+    {
+        QString text = vbErrorText(errc::InvalidFileFormat);
+        if (!file.isEmpty())
+            text += QStringLiteral(": ") + file;
+        if (!key.isEmpty())
+            text += QStringLiteral(" (key \"%1\")").arg(key);
+        return RuntimeError(errc::InvalidFileFormat, text);
+    }
+
+    // A JSON number that is whole and within [min, max]; checked before any
+    // conversion, so 1e19 or 1e300 is refused rather than converted.
+    int64_t wholeNumber(const QJsonValue& v, int64_t min, int64_t max, const QString& key) const
+    {
+        const double d = v.toDouble();
+        if (!v.isDouble() || !(d >= double(min) && d <= double(max)) || d != std::trunc(d))
+            throw badFormat(key);
+        return int64_t(d);
+    }
+
+    double number(const QJsonValue& v, double min, double max, const QString& key) const
+    {
+        const double d = v.toDouble();
+        if (!v.isDouble() || !(d >= min && d <= max))
+            throw badFormat(key);
+        return d;
+    }
+};
 
 QJsonObject fontToJson(const Font& f)
 {
@@ -41,16 +73,21 @@ QJsonObject fontToJson(const Font& f)
                        {"charset", f.charset()}};
 }
 
-FontPtr fontFromJson(const QJsonObject& o)
+// The font's own limits: a size above 0 up to 2160 points, a weight of 0 to
+// 1000, a character set of one byte.
+FontPtr fontFromJson(const QJsonObject& o, const Source& source, const QString& key)
 {
-    if (!o.value("name").isString() || !o.value("size").isDouble())
-        throw badFormat();
-    auto f = Font::create(o.value("name").toString(), o.value("size").toDouble());
-    f->setWeight(o.value("weight").toInt(400));
+    const QJsonValue size = o.value("size");
+    if (!o.value("name").isString() || !size.isDouble() || !(size.toDouble() > 0.0))
+        throw source.badFormat(key);
+    auto f = Font::create(o.value("name").toString(), source.number(size, 0.0, 2160.0, key));
+    const QJsonValue weight = o.value("weight");
+    f->setWeight(weight.isUndefined() ? 400 : int(source.wholeNumber(weight, 0, 1000, key)));
     f->setItalic(o.value("italic").toBool());
     f->setUnderline(o.value("underline").toBool());
     f->setStrikethrough(o.value("strikethrough").toBool());
-    f->setCharset(o.value("charset").toInt());
+    const QJsonValue charset = o.value("charset");
+    f->setCharset(charset.isUndefined() ? 0 : int(source.wholeNumber(charset, 0, 255, key)));
     return f;
 }
 
@@ -83,28 +120,32 @@ QJsonObject entryToJson(const QString& key, const Variant& v)
     return o;
 }
 
-int64_t wholeNumber(const QJsonValue& v, int64_t min, int64_t max)
-{
-    if (!v.isDouble())
-        throw badFormat();
-    const double d = v.toDouble();
-    if (d != double(int64_t(d)) || d < double(min) || d > double(max))
-        throw badFormat();
-    return int64_t(d);
-}
-
-Variant entryFromJson(const QJsonObject& o)
+Variant entryFromJson(const QJsonObject& o, const Source& source, const QString& key)
 {
     const QString type = o.value("type").toString();
     const QJsonValue v = o.value("value");
     if (type == "Empty") return Variant();
     if (type == "Null") return Variant::null();
-    if (type == "Integer") return Variant::fromInteger(int16_t(wholeNumber(v, INT16_MIN, INT16_MAX)));
-    if (type == "Long") return Variant::fromLong(int32_t(wholeNumber(v, INT32_MIN, INT32_MAX)));
-    if (type == "Byte") return Variant::fromByte(uint8_t(wholeNumber(v, 0, 255)));
-    if (type == "Single" && v.isDouble()) return Variant::fromSingle(float(v.toDouble()));
-    if (type == "Double" && v.isDouble()) return Variant::fromDouble(v.toDouble());
-    if (type == "Date" && v.isDouble()) return Variant::fromDate(Date{v.toDouble()});
+    if (type == "Integer") return Variant::fromInteger(int16_t(source.wholeNumber(v, INT16_MIN, INT16_MAX, key)));
+    if (type == "Long") return Variant::fromLong(int32_t(source.wholeNumber(v, INT32_MIN, INT32_MAX, key)));
+    if (type == "Byte") return Variant::fromByte(uint8_t(source.wholeNumber(v, 0, 255, key)));
+    if (type == "Single") {
+        const double max = std::numeric_limits<float>::max();
+        return Variant::fromSingle(float(source.number(v, -max, max, key)));
+    }
+    if (type == "Double") {
+        const double max = std::numeric_limits<double>::max();
+        return Variant::fromDouble(source.number(v, -max, max, key));
+    }
+    if (type == "Date") {
+        try {
+            return Variant::fromDate(Variant::fromDouble(source.number(v, -HUGE_VAL, HUGE_VAL, key)).toDate());
+        } catch (const RuntimeError& e) {
+            if (e.number() != errc::Overflow)
+                throw;
+            throw source.badFormat(key);  // outside the years 100 to 9999
+        }
+    }
     if (type == "Boolean" && v.isBool()) return Variant::fromBoolean(v.toBool());
     if (type == "String" && v.isString()) return Variant::fromString(v.toString());
     if (type == "Currency" && v.isString()) {
@@ -113,8 +154,8 @@ Variant entryFromJson(const QJsonObject& o)
         if (ok)
             return Variant::fromCurrency(Currency{scaled});
     }
-    if (type == "Font" && v.isObject()) return Variant::fromObject(fontFromJson(v.toObject()));
-    throw badFormat();
+    if (type == "Font" && v.isObject()) return Variant::fromObject(fontFromJson(v.toObject(), source, key));
+    throw source.badFormat(key);
 }
 
 }  // namespace
@@ -201,31 +242,34 @@ QByteArray PropertyBag::toJson() const
 
 PropertyBag PropertyBag::fromJson(const QByteArray& json)
 {
+    return parse(json, QString());
+}
+
+PropertyBag PropertyBag::parse(const QByteArray& json, const QString& file)
+{
+    const Source source{file};
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw badFormat();
+        throw source.badFormat();
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != kFormat || root.value("version").toInt() != 1
         || !root.value("properties").isArray())
-        throw badFormat();
+        throw source.badFormat();
     PropertyBag bag;
     for (const QJsonValue& e : root.value("properties").toArray()) {
         const QJsonObject o = e.toObject();
         const QString key = o.value("name").toString();
         if (key.isEmpty() || bag.contains(key))
-            throw badFormat();
-        bag.m_entries.emplace_back(key, entryFromJson(o));
+            throw source.badFormat(key);
+        bag.m_entries.emplace_back(key, entryFromJson(o, source, key));
     }
     return bag;
 }
 
 void PropertyBag::saveToFile(const QString& path) const
 {
-    const QByteArray text = toJson();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw RuntimeError(errc::PathFileAccessError, vbErrorText(errc::PathFileAccessError) + QStringLiteral(": ") + path);
+    writeFileAtomically(path, toJson());
 }
 
 PropertyBag PropertyBag::loadFromFile(const QString& path)
@@ -238,8 +282,8 @@ PropertyBag PropertyBag::loadFromFile(const QString& path)
     // A bag holds a handful of properties; anything far larger is not one.
     constexpr qint64 kMaxBagBytes = 4 * 1024 * 1024;
     if (file.size() > kMaxBagBytes)
-        throw badFormat();
-    return fromJson(file.readAll());
+        throw Source{path}.badFormat();
+    return parse(file.readAll(), path);
 }
 
 }  // namespace automation

@@ -26,15 +26,19 @@ public:
     void clear() { m_entries.clear(); }
 
     // The bag as a file: a small JSON document of typed entries in order.
-    // Saving replaces the file only once the whole new text is written;
-    // loading a file that is not a bag raises errc::InvalidFileFormat, a
-    // missing or unreadable one errc::FileNotFound / PathFileAccessError.
+    // Saving replaces the file only once the whole new text is on disk
+    // (writeFileAtomically); a failed save raises errc::PathFileAccessError
+    // naming the file and leaves the old file as it was. Loading a file that
+    // is not a bag, or one with a value out of its type's range, raises
+    // errc::InvalidFileFormat naming the file (and the key); a missing or
+    // unreadable one errc::FileNotFound / PathFileAccessError.
     void saveToFile(const QString& path) const;
     static PropertyBag loadFromFile(const QString& path);
     QByteArray toJson() const;
     static PropertyBag fromJson(const QByteArray& json);
 
 private:
+    static PropertyBag parse(const QByteArray& json, const QString& file);
     std::vector<std::pair<QString, Variant>> m_entries;
 };
 

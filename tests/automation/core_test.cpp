@@ -297,6 +297,64 @@ TEST(PropertyBag, DamagedOrMissingFilesRaiseAndSavingKeepsTheOldFileOnFailure)
     EXPECT_EQ(PropertyBag::loadFromFile(path).value(QStringLiteral("Text")), Variant("kept"));
 }
 
+// Numbers in a bag file are checked against their type's range before they
+// are converted: out of range is 321 naming the file and the key, never a
+// wrapped or undefined value.
+struct BagNumberCase {
+    const char* name;
+    const char* entry;  // the JSON of the one entry, keyed "Prop"
+    bool accepted;
+};
+
+class BagNumber : public ::testing::TestWithParam<BagNumberCase> {};
+
+TEST_P(BagNumber, OutOfRangeIsTheFilesErrorNamingFileAndKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.bag"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(R"({"format":"meridel-property-bag","version":1,"properties":[)") + GetParam().entry + "]}");
+    f.close();
+    if (GetParam().accepted) {
+        EXPECT_TRUE(PropertyBag::loadFromFile(path).contains(QStringLiteral("Prop")));
+        return;
+    }
+    const RuntimeError e = raised([&] { PropertyBag::loadFromFile(path); });
+    EXPECT_EQ(e.number(), errc::InvalidFileFormat) << e.what();
+    EXPECT_TRUE(e.description().contains(path)) << e.what();
+    if (!QByteArray(GetParam().entry).contains("NaN")) {  // not JSON at all: no key to name
+        EXPECT_TRUE(e.description().contains(QStringLiteral("\"Prop\""))) << e.what();
+    }
+}
+
+#define FONT(fields) R"({"name":"Prop","type":"Font","value":{"name":"Arial",)" fields "}}"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BagNumber,
+    ::testing::Values(
+        BagNumberCase{"Integer1e19", R"({"name":"Prop","type":"Integer","value":1e19})", false},
+        BagNumberCase{"Long1e19", R"({"name":"Prop","type":"Long","value":1e19})", false},
+        BagNumberCase{"Long1e300", R"({"name":"Prop","type":"Long","value":1e300})", false},
+        BagNumberCase{"LongMinus1e300", R"({"name":"Prop","type":"Long","value":-1e300})", false},
+        BagNumberCase{"LongNaN", R"({"name":"Prop","type":"Long","value":NaN})", false},
+        BagNumberCase{"LongLargest", R"({"name":"Prop","type":"Long","value":2147483647})", true},
+        BagNumberCase{"LongPastLargest", R"({"name":"Prop","type":"Long","value":2147483648})", false},
+        BagNumberCase{"ByteMinus1", R"({"name":"Prop","type":"Byte","value":-1})", false},
+        BagNumberCase{"Byte255", R"({"name":"Prop","type":"Byte","value":255})", true},
+        BagNumberCase{"Single1e300", R"({"name":"Prop","type":"Single","value":1e300})", false},
+        BagNumberCase{"Double1e300", R"({"name":"Prop","type":"Double","value":1e300})", true},
+        BagNumberCase{"Date1e19", R"({"name":"Prop","type":"Date","value":1e19})", false},
+        BagNumberCase{"Date1e300", R"({"name":"Prop","type":"Date","value":1e300})", false},
+        BagNumberCase{"FontSize1e300", FONT(R"("size":1e300)"), false},
+        BagNumberCase{"FontSizeMinus1", FONT(R"("size":-1)"), false},
+        BagNumberCase{"FontSizeLargest", FONT(R"("size":2160)"), true},
+        BagNumberCase{"FontWeight1e19", FONT(R"("size":8.25,"weight":1e19)"), false},
+        BagNumberCase{"FontWeightMinus1", FONT(R"("size":8.25,"weight":-1)"), false},
+        BagNumberCase{"FontCharset1e300", FONT(R"("size":8.25,"charset":1e300)"), false},
+        BagNumberCase{"FontCharsetMinus1", FONT(R"("size":8.25,"charset":-1)"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef FONT
+
 }  // namespace
 
 namespace {
