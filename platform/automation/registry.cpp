@@ -1,5 +1,8 @@
 #include "registry.h"
 
+#include "atomic_file.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +10,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPluginLoader>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
+#include <cmath>
 #include <map>
 
 namespace automation {
@@ -27,6 +33,98 @@ QString canonicalLibraryPath(const QString& path)
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Waiting for another process's registration: each holds the lock only to
+// read, edit and write the file.
+constexpr int kLockWaitMs = 30000;
+
+// QLockFile's own wait doubles a fixed pause, so processes that begin to
+// wait together retry together and all but one miss every time; a short
+// random pause spreads them out.
+bool waitForLock(QLockFile& lock)
+{
+    const QDeadlineTimer deadline(kLockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
+    }
+    return true;
+}
+
+bool arrayOrMissing(const QJsonValue& v)
+{
+    return v.isArray() || v.isUndefined();
+}
+
+// A 32-bit unsigned field; a missing one is 0. Checked before conversion.
+std::optional<uint32_t> unsignedField(const QJsonObject& o, const char* key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return 0u;
+    const double d = v.toDouble();
+    if (!v.isDouble() || !(d >= 0.0 && d <= double(UINT32_MAX)) || d != std::trunc(d))
+        return std::nullopt;
+    return uint32_t(d);
+}
+
+QJsonObject classToJson(const ClassRegistration& r)
+{
+    return QJsonObject{{"progId", r.progId},
+                       {"classId", guidText(r.classId)},
+                       {"name", r.name},
+                       {"library", r.libraryPath},
+                       {"typeLibrary", guidText(r.typeLibraryId)},
+                       {"typeLibraryVersion", r.typeLibraryVersion},
+                       {"miscStatus", double(r.miscStatus)},
+                       {"control", r.control},
+                       {"toolboxBitmap", r.toolboxBitmap}};
+}
+
+QJsonObject typeLibraryToJson(const TypeLibraryRegistration& r)
+{
+    return QJsonObject{{"id", guidText(r.id)},         {"name", r.name},
+                       {"version", r.version},         {"locale", double(r.locale)},
+                       {"helpString", r.helpString},   {"library", r.libraryPath}};
+}
+
+// A record that cannot be read whole (no identity or library, a number out
+// of range) is damaged: lookups pass over it, writes keep it as it was.
+std::optional<ClassRegistration> classFromJson(const QJsonValue& v)
+{
+    const QJsonObject o = v.toObject();
+    ClassRegistration r;
+    r.progId = o.value("progId").toString();
+    r.classId = guidFromText(o.value("classId").toString());
+    r.name = o.value("name").toString();
+    r.libraryPath = o.value("library").toString();
+    r.typeLibraryId = guidFromText(o.value("typeLibrary").toString());
+    r.typeLibraryVersion = o.value("typeLibraryVersion").toString();
+    const auto miscStatus = unsignedField(o, "miscStatus");
+    r.control = o.value("control").toBool();
+    r.toolboxBitmap = o.value("toolboxBitmap").toString();
+    if (!v.isObject() || r.classId.isNull() || r.libraryPath.isEmpty() || !miscStatus)
+        return std::nullopt;
+    r.miscStatus = *miscStatus;
+    return r;
+}
+
+std::optional<TypeLibraryRegistration> typeLibraryFromJson(const QJsonValue& v)
+{
+    const QJsonObject o = v.toObject();
+    TypeLibraryRegistration r;
+    r.id = guidFromText(o.value("id").toString());
+    r.name = o.value("name").toString();
+    r.version = o.value("version").toString();
+    const auto locale = unsignedField(o, "locale");
+    r.helpString = o.value("helpString").toString();
+    r.libraryPath = o.value("library").toString();
+    if (!v.isObject() || r.id.isNull() || !locale)
+        return std::nullopt;
+    r.locale = *locale;
+    return r;
 }
 
 }  // namespace
@@ -54,103 +152,82 @@ Registry::Contents Registry::read() const
         throw RuntimeError(errc::PathFileAccessError, vbErrorText(errc::PathFileAccessError) + QStringLiteral(": ") + m_path);
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     const QJsonObject root = doc.object();
-    if (!doc.isObject() || root.value("format").toString() != kFormat)
+    if (!doc.isObject() || root.value("format").toString() != kFormat || !arrayOrMissing(root.value("classes"))
+        || !arrayOrMissing(root.value("typeLibraries")))
         throw RuntimeError(errc::InvalidFileFormat, vbErrorText(errc::InvalidFileFormat) + QStringLiteral(": ") + m_path);
-    for (const QJsonValue& v : root.value("classes").toArray()) {
-        const QJsonObject o = v.toObject();
-        ClassRegistration r;
-        r.progId = o.value("progId").toString();
-        r.classId = guidFromText(o.value("classId").toString());
-        r.name = o.value("name").toString();
-        r.libraryPath = o.value("library").toString();
-        r.typeLibraryId = guidFromText(o.value("typeLibrary").toString());
-        r.typeLibraryVersion = o.value("typeLibraryVersion").toString();
-        r.miscStatus = uint32_t(o.value("miscStatus").toDouble());
-        r.control = o.value("control").toBool();
-        r.toolboxBitmap = o.value("toolboxBitmap").toString();
-        if (!r.classId.isNull() && !r.libraryPath.isEmpty())
-            c.classes.push_back(r);
-    }
-    for (const QJsonValue& v : root.value("typeLibraries").toArray()) {
-        const QJsonObject o = v.toObject();
-        TypeLibraryRegistration r;
-        r.id = guidFromText(o.value("id").toString());
-        r.name = o.value("name").toString();
-        r.version = o.value("version").toString();
-        r.locale = uint32_t(o.value("locale").toDouble());
-        r.helpString = o.value("helpString").toString();
-        r.libraryPath = o.value("library").toString();
-        if (!r.id.isNull())
-            c.libraries.push_back(r);
-    }
+    for (const QJsonValue& v : root.value("classes").toArray())
+        c.classes.push_back(v);
+    for (const QJsonValue& v : root.value("typeLibraries").toArray())
+        c.libraries.push_back(v);
     return c;
 }
 
 void Registry::write(const Contents& c) const
 {
     QJsonArray classes;
-    for (const auto& r : c.classes)
-        classes.append(QJsonObject{{"progId", r.progId},
-                                   {"classId", guidText(r.classId)},
-                                   {"name", r.name},
-                                   {"library", r.libraryPath},
-                                   {"typeLibrary", guidText(r.typeLibraryId)},
-                                   {"typeLibraryVersion", r.typeLibraryVersion},
-                                   {"miscStatus", double(r.miscStatus)},
-                                   {"control", r.control},
-                                   {"toolboxBitmap", r.toolboxBitmap}});
+    for (const QJsonValue& r : c.classes)
+        classes.append(r);
     QJsonArray libraries;
-    for (const auto& r : c.libraries)
-        libraries.append(QJsonObject{{"id", guidText(r.id)},
-                                     {"name", r.name},
-                                     {"version", r.version},
-                                     {"locale", double(r.locale)},
-                                     {"helpString", r.helpString},
-                                     {"library", r.libraryPath}});
+    for (const QJsonValue& r : c.libraries)
+        libraries.append(r);
     const QJsonObject root{{"format", kFormat}, {"classes", classes}, {"typeLibraries", libraries}};
-    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    writeFileAtomically(m_path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
 
+void Registry::change(const std::function<void(Contents&)>& edit) const
+{
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw RuntimeError(errc::PathFileAccessError, vbErrorText(errc::PathFileAccessError) + QStringLiteral(": ") + m_path);
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!waitForLock(lock)) {
+        const QString reason = lock.error() == QLockFile::LockFailedError
+            ? QStringLiteral("another process holds its lock file")
+            : QStringLiteral("its lock file cannot be created");
+        throw FileWriteError(m_path, reason);
+    }
+    Contents c = read();
+    edit(c);
+    write(c);
 }
 
 void Registry::registerServer(const QString& libraryPath)
 {
     const QString path = canonicalLibraryPath(libraryPath);
     const TypeLibrary& lib = loadComponentLibrary(path).typeLibrary();
-    Contents c = read();
-    std::erase_if(c.libraries, [&](const auto& r) { return r.id == lib.id || r.libraryPath == path; });
-    c.libraries.push_back({lib.id, lib.name, lib.version(), lib.locale, lib.helpString, path});
-    for (const ClassInfo& cls : lib.classes) {
-        std::erase_if(c.classes, [&](const auto& r) {
-            return r.classId == cls.id || r.progId.compare(cls.progId, Qt::CaseInsensitive) == 0;
+    change([&](Contents& c) {
+        std::erase_if(c.libraries, [&](const QJsonValue& r) {
+            return guidFromText(r["id"].toString()) == lib.id || r["library"].toString() == path;
         });
-        if (!cls.creatable)
-            continue;
-        const QString toolboxBitmap =
-            cls.toolboxBitmap > 0 ? path + QLatin1Char(',') + QString::number(cls.toolboxBitmap) : QString();
-        c.classes.push_back(
-            {cls.progId, cls.id, cls.name, path, lib.id, lib.version(), cls.miscStatus, cls.control, toolboxBitmap});
-    }
-    write(c);
+        c.libraries.push_back(typeLibraryToJson({lib.id, lib.name, lib.version(), lib.locale, lib.helpString, path}));
+        for (const ClassInfo& cls : lib.classes) {
+            std::erase_if(c.classes, [&](const QJsonValue& r) {
+                return guidFromText(r["classId"].toString()) == cls.id
+                    || r["progId"].toString().compare(cls.progId, Qt::CaseInsensitive) == 0;
+            });
+            if (!cls.creatable)
+                continue;
+            const QString toolboxBitmap =
+                cls.toolboxBitmap > 0 ? path + QLatin1Char(',') + QString::number(cls.toolboxBitmap) : QString();
+            c.classes.push_back(classToJson(
+                {cls.progId, cls.id, cls.name, path, lib.id, lib.version(), cls.miscStatus, cls.control, toolboxBitmap}));
+        }
+    });
 }
 
 void Registry::unregisterServer(const QString& libraryPath)
 {
     const QString path = canonicalLibraryPath(libraryPath);
-    Contents c = read();
-    std::erase_if(c.classes, [&](const auto& r) { return r.libraryPath == path; });
-    std::erase_if(c.libraries, [&](const auto& r) { return r.libraryPath == path; });
-    write(c);
+    change([&](Contents& c) {
+        std::erase_if(c.classes, [&](const QJsonValue& r) { return r["library"].toString() == path; });
+        std::erase_if(c.libraries, [&](const QJsonValue& r) { return r["library"].toString() == path; });
+    });
 }
 
 std::optional<ClassRegistration> Registry::findClass(const QString& progIdOrClassId) const
 {
     const QUuid asId = guidFromText(progIdOrClassId);
-    for (const auto& r : read().classes) {
-        if (!asId.isNull() ? r.classId == asId : r.progId.compare(progIdOrClassId, Qt::CaseInsensitive) == 0)
+    for (const QJsonValue& v : read().classes) {
+        const auto r = classFromJson(v);
+        if (r && (!asId.isNull() ? r->classId == asId : r->progId.compare(progIdOrClassId, Qt::CaseInsensitive) == 0))
             return r;
     }
     return std::nullopt;
@@ -158,13 +235,17 @@ std::optional<ClassRegistration> Registry::findClass(const QString& progIdOrClas
 
 std::vector<ClassRegistration> Registry::classes() const
 {
-    return read().classes;
+    std::vector<ClassRegistration> out;
+    for (const QJsonValue& v : read().classes)
+        if (const auto r = classFromJson(v))
+            out.push_back(*r);
+    return out;
 }
 
 std::optional<TypeLibraryRegistration> Registry::findTypeLibrary(const QUuid& id) const
 {
-    for (const auto& r : read().libraries)
-        if (r.id == id)
+    for (const QJsonValue& v : read().libraries)
+        if (const auto r = typeLibraryFromJson(v); r && r->id == id)
             return r;
     return std::nullopt;
 }

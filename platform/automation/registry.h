@@ -7,8 +7,10 @@
 // registered name or class identity without the library's headers.
 #include "component_library.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,25 +48,33 @@ public:
     const QString& filePath() const { return m_path; }
 
     // Loads the library and records its type library and creatable classes,
-    // replacing earlier records of the same identities or names. The file is
-    // replaced only once the new text is complete. Raises 429 when the file
-    // is not a component library, 75 when the registry cannot be written.
+    // replacing earlier records of the same identities or names. Several
+    // processes may register at once: each reads, edits and writes the file
+    // under its lock file, and the file is replaced only once the new text is
+    // whole on disk. Records of other libraries stay as they were, damaged
+    // ones too. Raises 429 when the file is not a component library, 321
+    // naming the registry when it is not a registry (it is left alone), 75
+    // when it cannot be locked or written.
     void registerServer(const QString& libraryPath);
-    // Removes every record that names the library.
+    // Removes every record that names the library, under the same rules.
     void unregisterServer(const QString& libraryPath);
 
     // By registered name (case-insensitive) or by identity text "{…}".
+    // Damaged records are passed over.
     std::optional<ClassRegistration> findClass(const QString& progIdOrClassId) const;
     std::vector<ClassRegistration> classes() const;
     std::optional<TypeLibraryRegistration> findTypeLibrary(const QUuid& id) const;
 
 private:
+    // The records as the file holds them, damaged ones included.
     struct Contents {
-        std::vector<ClassRegistration> classes;
-        std::vector<TypeLibraryRegistration> libraries;
+        std::vector<QJsonValue> classes;
+        std::vector<QJsonValue> libraries;
     };
     Contents read() const;
     void write(const Contents& c) const;
+    // Read, edit and write under the registry's lock file.
+    void change(const std::function<void(Contents&)>& edit) const;
     QString m_path;
 };
 

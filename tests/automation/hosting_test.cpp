@@ -13,6 +13,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
@@ -243,5 +246,71 @@ TEST(TestApplication, AGuardedHandlerLetsNothingOut)
     QCoreApplication::processEvents();
     EXPECT_EQ(handled, 1);
 }
+
+// A record whose numbers are out of range is damaged: lookups pass over it
+// and the registration of another library keeps it as it was. A file that
+// is not JSON at all (NaN) is refused with 321 naming it and left alone.
+struct DamagedRecordCase {
+    const char* name;
+    const char* number;  // written as miscStatus of a class and locale of a library
+    bool readable;
+};
+
+class RegistryNumber : public ::testing::TestWithParam<DamagedRecordCase> {};
+
+TEST_P(RegistryNumber, DamagedRecordsAreKeptAndPassedOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.json"));
+    const QByteArray number = GetParam().number;
+    const QByteArray classRecord = R"({"progId":"Other.cThing","classId":"{0b6f0c9e-7a51-4d55-8d0e-3a1f6b2c9d01}",)"
+                                   R"("name":"cThing","library":"/opt/other/libother.so",)"
+                                   R"("typeLibrary":"{0b6f0c9e-7a51-4d55-8d0e-3a1f6b2c9d00}","typeLibraryVersion":"1.0",)"
+                                   R"("control":false,"miscStatus":)" + number + "}";
+    const QByteArray libraryRecord = R"({"id":"{0b6f0c9e-7a51-4d55-8d0e-3a1f6b2c9d00}","name":"Other","version":"1.0",)"
+                                     R"("helpString":"","library":"/opt/other/libother.so","locale":)" + number + "}";
+    const QByteArray text = R"({"format":"meridel-class-registry","classes":[)" + classRecord
+        + R"(],"typeLibraries":[)" + libraryRecord + "]}";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    Registry registry(path);
+
+    if (number == "NaN") {
+        const RuntimeError e = raised([&] { registry.registerServer(QStringLiteral(SAMPLE_LIBRARY)); });
+        EXPECT_EQ(e.number(), errc::InvalidFileFormat);
+        EXPECT_TRUE(e.description().contains(path)) << e.what();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
+        return;
+    }
+    registry.registerServer(QStringLiteral(SAMPLE_LIBRARY));
+    EXPECT_TRUE(registry.findClass(QStringLiteral("Samplelib.cCounter")));
+    const auto other = registry.findClass(QStringLiteral("Other.cThing"));
+    const auto otherLibrary = registry.findTypeLibrary(QUuid::fromString(QStringLiteral("{0b6f0c9e-7a51-4d55-8d0e-3a1f6b2c9d00}")));
+    EXPECT_EQ(other.has_value(), GetParam().readable);
+    EXPECT_EQ(otherLibrary.has_value(), GetParam().readable);
+    if (other && otherLibrary) {
+        EXPECT_EQ(other->miscStatus, 4294967295u);
+        EXPECT_EQ(otherLibrary->locale, 4294967295u);
+    }
+
+    // Both records are still in the file, as they were.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_TRUE(root.value(QStringLiteral("classes")).toArray().contains(QJsonDocument::fromJson(classRecord).object()));
+    EXPECT_TRUE(root.value(QStringLiteral("typeLibraries")).toArray().contains(QJsonDocument::fromJson(libraryRecord).object()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryNumber,
+                         ::testing::Values(DamagedRecordCase{"Plus1e19", "1e19", false},
+                                           DamagedRecordCase{"Plus1e300", "1e300", false},
+                                           DamagedRecordCase{"Minus1", "-1", false},
+                                           DamagedRecordCase{"PastLargest", "4294967296", false},
+                                           DamagedRecordCase{"Fraction", "0.5", false},
+                                           DamagedRecordCase{"NaN", "NaN", false},
+                                           DamagedRecordCase{"Largest", "4294967295", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
