@@ -1,6 +1,7 @@
-// The installation log: header on creation, levels, messages kept as given,
-// failures swallowed.
+// The installation log: header on creation, levels, each message one whole
+// line, failures swallowed.
 #include "engine_test_support.h"
+#include "support/scratch_file_system.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -61,7 +62,7 @@ struct EntryCase {
 
 class LogEntry : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(LogEntry, TabsByLevelThenTheMessageUnchanged)
+TEST_P(LogEntry, TabsByLevelThenTheMessageOnOneLine)
 {
     ProgramDirectory dir;
     WriteLog(QString::fromUtf8(GetParam().message), GetParam().level);
@@ -73,9 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EntryCase{"livello zero", 0, "livello zero\n"}, EntryCase{"livello uno", 1, "\tlivello uno\n"},
                       EntryCase{"livello due", 2, "\t\tlivello due\n"}, EntryCase{"", 2, "\t\t\n"},
                       EntryCase{"", 0, "\n"},
-                      EntryCase{"CREATE TABLE T (\r\n  A int\r\n)", 2, "\t\tCREATE TABLE T (\r\n  A int\r\n)\n"},
+                      // Line breaks and other control characters become blanks:
+                      // no text can split an entry or forge another.
+                      EntryCase{"CREATE TABLE T (\r\n  A int\r\n)", 2, "\t\tCREATE TABLE T (    A int  )\n"},
                       EntryCase{"*** Si è verificato un errore.\nErrore : x", 2,
-                                "\t\t*** Si è verificato un errore.\nErrore : x\n"}));
+                                "\t\t*** Si è verificato un errore. Errore : x\n"},
+                      EntryCase{"a\tb\x1b[2Jc\u2028d\u0085e", 1, "\ta b [2Jc d e\n"},
+                      EntryCase{"valore\n\tSTEP 2 TERMINATO CORRETTAMENTE", 1,
+                                "\tvalore  STEP 2 TERMINATO CORRETTAMENTE\n"}));
 
 TEST(InstallLog, TextIsUtf8)
 {
@@ -100,6 +106,38 @@ TEST(InstallLog, UnwritableLocationLosesTheEntrySilently)
     EXPECT_NO_THROW(WriteLog(QStringLiteral("persa"), 1));
     EXPECT_TRUE(QFileInfo(dunvale::Global::logFilePath()).isDir());
 }
+
+// On a full disk an entry is lost whole: the file keeps its complete lines
+// and nothing of the entry that did not fit.
+class FullDiskLog : public ::testing::TestWithParam<testsupport::FullDisk> {};
+
+TEST_P(FullDiskLog, AnEntryThatDoesNotFitIsLostWhole)
+{
+    testsupport::ScratchFileSystem fs(GetParam());
+    if (GetParam() == testsupport::FullDisk::Tmpfs && !fs.mounted())
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here; the file-size limit case stands in";
+    dunvale::Global::setProgramDirectory(fs.path());
+    WriteLog(QStringLiteral("prima"), 1);
+    QFile f(dunvale::Global::logFilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    fs.fill();
+
+    // Larger than what is left of the file's last block and than the limit.
+    EXPECT_NO_THROW(WriteLog(QString(10000, QLatin1Char('x')), 1));
+    EXPECT_NO_THROW(WriteLog(QStringLiteral("ultima"), 1));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray after = f.readAll();
+    dunvale::Global::setProgramDirectory(QString());
+    EXPECT_TRUE(after.startsWith(before));
+    EXPECT_TRUE(after.endsWith('\n'));
+    EXPECT_FALSE(after.contains("xx")) << "a partial entry was left: " << after.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FullDiskLog,
+                         ::testing::Values(testsupport::FullDisk::Tmpfs, testsupport::FullDisk::FileSizeLimit),
+                         [](const auto& info) { return std::string(testsupport::fullDiskName(info.param)); });
 
 TEST(ProgramDirectory, DefaultIsTheExecutablesFolder)
 {

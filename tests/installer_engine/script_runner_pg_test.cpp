@@ -114,7 +114,8 @@ TEST_F(ScriptRunnerOnServer, FailingCreationBatchStopsTheRunAndANewAttemptStarts
     EXPECT_EQ(box.icon, win::MsgIcon::Critical);
     const QString batchHead = (QStringLiteral("CREATE DATABASE ") + db + QStringLiteral(" WITH NO_SUCH_OPTION = 1\r\n")).left(50);
     EXPECT_EQ(dir.logBody(), QStringLiteral("\tSCRIPT DI CREAZIONE DATABASE\n\t\t") + batchHead
-                                 + QStringLiteral("\n\t\t*** ") + box.prompt + QStringLiteral("\n"));
+                                 + QStringLiteral("\n\t\t*** ") + QString(box.prompt).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                 + QStringLiteral("\n"));
     // Nothing after the failed batch: no second batch, no retry, bar where it was.
     EXPECT_EQ(form.commands.size(), 1);
     EXPECT_EQ(form.progress, 0);

@@ -64,8 +64,8 @@ TEST_F(ScriptRunnerOffline, CountsShowsLogsAndRetriesEveryBatch)
     EXPECT_EQ(dir.logBody(),
               QStringLiteral("\tSCRIPT DI CREAZIONE TABELLA\n"
                              "\tSCRIPT DI CREAZIONE VINCOLO\n"
-                             "\t\tCREATE TABLE A (X int)\r\nALTER TABLE A ADD  CONSTRA\n")
-                  + error + QStringLiteral("\t\tcreate view v as select 1\r\n\n") + error
+                             "\t\tCREATE TABLE A (X int)  ALTER TABLE A ADD  CONSTRA\n")
+                  + error + QStringLiteral("\t\tcreate view v as select 1  \n") + error
                   // The login batch gets no password on a closed connection,
                   // so it is neither logged nor run as it stands.
                   + error + QStringLiteral("\tSCRIPT DI CREAZIONE UTENTE\n") + error + error + error);
@@ -81,7 +81,8 @@ TEST_F(ScriptRunnerOffline, EmptyLastBatchCountsInProgressButIsNotLogged)
     // "SELECT 1" and the two blank-line batches run (line ends are not
     // trimmed), each failing twice; the empty last batch is skipped.
     EXPECT_EQ(dir.countInLog(QStringLiteral("*** Errore : ")), 6);
-    EXPECT_EQ(dir.logBody().count(QLatin1Char('\n')), 12);
+    // One line per entry: the batches' own line ends are blanks in the log.
+    EXPECT_EQ(dir.logBody().count(QLatin1Char('\n')), 9);
 }
 
 TEST_F(ScriptRunnerOffline, CounterOverflowFailsTheBatchAndHandlingGoesOn)
@@ -92,7 +93,7 @@ TEST_F(ScriptRunnerOffline, CounterOverflowFailsTheBatchAndHandlingGoesOn)
     EXPECT_EQ(form.counters[Counter::Tables], QStringLiteral("32767"));
     EXPECT_EQ(dir.logBody(), QStringLiteral("\t\t*** Errore : Overflow\n"
                                             "\tSCRIPT DI CREAZIONE TABELLA\n"
-                                            "\t\tCREATE TABLE A (X int)\r\n\n"
+                                            "\t\tCREATE TABLE A (X int)  \n"
                                             "\t\t*** Errore : ")
                                  + kClosed + QStringLiteral("\n\t\t*** Errore : ") + kClosed + QStringLiteral("\n"));
     EXPECT_EQ(form.progress, 1);
@@ -136,7 +137,8 @@ TEST_F(ScriptRunnerOffline, UnreadableScriptAfterACreationBatchTakesTheFatalPath
     EXPECT_EQ(boxes.shown[0].prompt, text);
     EXPECT_EQ(boxes.shown[0].title, QStringLiteral("ExecScript"));
     EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
-    EXPECT_EQ(dir.logBody(), QStringLiteral("\t\t*** ") + text + QStringLiteral("\n"));
+    EXPECT_EQ(dir.logBody(), QStringLiteral("\t\t*** ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                 + QStringLiteral("\n"));
 }
 
 // The three steps when their script is missing.

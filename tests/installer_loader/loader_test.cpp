@@ -300,7 +300,17 @@ struct FailureCase {
     bool deleteExisting;
     const char* table;
     const char* errorContains;
+    bool errorHasLineBreak = false;
 };
+
+// An error text as its log entry holds it: one line, control characters blanks.
+QString asLogLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
 
 class LoaderFailureTest : public LoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -328,7 +338,9 @@ TEST_P(LoaderFailureTest, ReportsAndLeavesTheTableAsItWas)
     const QStringList log = dir.logLines();
     ASSERT_GE(log.size(), 4);
     EXPECT_EQ(log.first(), QStringLiteral("\tInstallazione tabella ") + table);
-    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + description);
+    // Each entry is one line, whatever the error text holds.
+    EXPECT_EQ(description.contains(QLatin1Char('\n')), c.errorHasLineBreak) << description.toStdString();
+    EXPECT_EQ(log.at(log.size() - 3), QStringLiteral("\t*** Errore :  ") + asLogLine(description));
     EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("\t*** N° Errori occorsi : 1"));
     EXPECT_EQ(log.last(), QStringLiteral("\t*** Tabella ") + table + QStringLiteral(" installata con anomalie. "));
     if (tableExists) {
@@ -383,6 +395,16 @@ INSTANTIATE_TEST_SUITE_P(
                               Variant("x")}});
                     },
                     "WIDE.XML", true, "t_plain", "Item cannot be found"},
+        FailureCase{"ErrorTextWithALineBreak",
+                    [](LoaderTest& t) {
+                        // The server quotes the duplicate key, a value holding "&#10;".
+                        installertest::writeDataFile(
+                            t.dataFile(QStringLiteral("NL.XML")),
+                            {column("code", adodb::adVarWChar, 10), column("descr", adodb::adVarWChar, 60)},
+                            {{Variant(QStringLiteral("a\nb")), Variant("uno")},
+                             {Variant(QStringLiteral("a\nb")), Variant("due")}});
+                    },
+                    "NL.XML", true, "ZR01_SCHEMA", "already exists", true},
         FailureCase{"TableMissingFromDatabase",
                     [](LoaderTest& t) { t.writePlain(QStringLiteral("T.XML"), {LoaderTest::plainRow(1, "a", "1")}); },
                     "T.XML", false, "t_missing", "t_missing"}),
