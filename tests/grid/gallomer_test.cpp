@@ -8,6 +8,7 @@
 #include "carrowel_ids.h"
 #include "gallomer_ids.h"
 #include "support/raised.h"
+#include "support/scratch_file_system.h"
 
 #include "adodb/persisted/persisted_xml.h"
 #include "automation/variant_array.h"
@@ -361,6 +362,22 @@ TEST_F(Gallomer, SaveLoadAndRestoreLayouts)
     // The standard file gone: the user's file is simply loaded again.
     QFile::remove(stdFile());
     writeFile(userFile(), "mine");
+    call(*manager, member::RestoreLayout);
+    EXPECT_EQ(grid->take().at(1), "LoadLayoutFile " + userFile() + " 0 <mine>");
+}
+
+// A copy that does not fit on the disk keeps the user's file, which is then
+// loaded as it was.
+TEST_F(Gallomer, RestoreOnAFullDiskKeepsTheUsersFile)
+{
+    testsupport::ScratchFileSystem fs(testsupport::FullDisk::Tmpfs);  // a file-size limit where no tmpfs mounts
+    layouts = fs.path() + QLatin1Char('/');
+    QDir().mkpath(layouts + QStringLiteral("Std"));
+    writeFile(stdFile(), QByteArray(5000, 's'));
+    writeFile(userFile(), "mine");
+    init(layouts);
+    grid->take();
+    fs.fill();
     call(*manager, member::RestoreLayout);
     EXPECT_EQ(grid->take().at(1), "LoadLayoutFile " + userFile() + " 0 <mine>");
 }
