@@ -52,8 +52,13 @@ Date dateFromDateTime(const QDateTime& dt)
 namespace {
 
 // The day and the time of day (ms) of a serial, rounded to the millisecond.
+// A serial read from a file may be anything: one that no calendar reaches
+// (or NaN) is an overflow before it is converted to whole days.
 void splitSerial(Date d, int64_t& days, int64_t& ms)
 {
+    constexpr double kFarBeyondAnyCalendar = 1e15;
+    if (!(std::fabs(d.serial) < kFarBeyondAnyCalendar))
+        throw vbError(errc::Overflow);
     const double day = std::trunc(d.serial);
     ms = std::llround(std::fabs(d.serial - day) * kMsPerDay);
     days = static_cast<int64_t>(day);

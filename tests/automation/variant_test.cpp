@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowCase{"NaNIntoDate", [] { Variant::fromDouble(std::nan("")).toDate(); }, errc::Overflow},
         OverflowCase{"SingleOfHugeDouble", [] { Variant::fromDouble(1e300).toSingle(); }, errc::Overflow},
         OverflowCase{"DecimalWithHugeExponent", [] { dec("1e999999999"); }, errc::Overflow},
+        // A date serial as a file may hold it (a Jet Date/Time is a raw double).
+        OverflowCase{"TextOfDate1e19", [] { Variant::fromDate(Date{1e19}).toString(); }, errc::Overflow},
+        OverflowCase{"TextOfDate1e300", [] { Variant::fromDate(Date{-1e300}).toString(); }, errc::Overflow},
+        OverflowCase{"DateTimeOfDateNaN", [] { automation::dateTimeFromDate(Date{std::nan("")}); }, errc::Overflow},
+        OverflowCase{"TextOfYearOne", [] { EXPECT_EQ(Variant::fromDate(Date{-693593}).toString(), "0001-01-01"); }, 0},
         OverflowCase{"NullIntoLong", [] { Variant::null().toLong(); }, errc::InvalidUseOfNull}),
     [](const auto& info) { return std::string(info.param.name); });
 
