@@ -498,10 +498,10 @@ void Recordset::Requery()
     }
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
-    if (keep > 0 && !cache().exists(keep)) {
-        const long count = cache().count();
-        keep = count > 0 ? count - 1 : 0;
-    }
+    // Counted before the kept place is read: rows deleted meanwhile must
+    // not send the cursor looking for a row past the new end.
+    if (keep > 0)
+        keep = std::clamp(cache().count() - 1, 0L, keep);
     moveTo(keep);
     notify([](RowObserver& o) { o.rowsReset(); });
 }

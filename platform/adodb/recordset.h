@@ -92,8 +92,8 @@ public:
     // bookmark. Beyond the rows the cursor stops at BOF or EOF.
     void Move(long numRecords, const automation::Variant& start = automation::Variant());
     // Runs the source again. The cursor stays on the row at the same
-    // position, or the last row when there are fewer; from BOF or EOF it
-    // goes to the first row.
+    // position, or the last row when there are fewer (the rows are counted
+    // first); from BOF or EOF it goes to the first row.
     void Requery();
 
     // A row being added or edited is stored first, as ADO does, unless its
