@@ -55,6 +55,12 @@ public:
     virtual long count() = 0;
 };
 
+// One field of a sort, by its position among the columns.
+struct SortField {
+    int column = 0;
+    bool descending = false;
+};
+
 // Writes the rows of one updatable source.
 class RowStore {
 public:
@@ -87,6 +93,11 @@ struct OpenedSource {
     // The rows by position, for static cursors; null when the source can
     // only stream them (the recordset then keeps the rows it has read).
     std::function<std::unique_ptr<RowPages>()> pages;
+    // The rows by position in the order of the fields, sorted by the source
+    // (the query run again with an ORDER BY): Null first ascending and last
+    // descending, ties by the table's key where the rows carry it. Null
+    // when the source cannot sort; the recordset then sorts the rows.
+    std::function<std::unique_ptr<RowPages>(const std::vector<SortField>&)> sortedPages;
     std::unique_ptr<RowStore> store;  // null for read-only sources
 };
 

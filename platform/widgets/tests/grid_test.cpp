@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -141,32 +142,78 @@ TEST_F(GridTest, MouseButtonsAndShiftStates)
     }
 }
 
-TEST_F(GridTest, SortKeysOrderTheRowsAndTheHeaderReportsClicks)
+TEST_F(GridTest, BoundSortKeysSortTheRecordsetAndTheHeaderReportsClicks)
 {
     bind(300);
-    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto rs = grid.BoundRecordset();
     grid.setCurrentRow(3);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    events.events.clear();
     grid.SortKeysClear();
     grid.SortKeysAdd(1, SortOrder::Descending, 0);
-    EXPECT_EQ(grid.model()->rowCount(), 300);  // every row read to sort
+    EXPECT_EQ(resets.size(), 1);  // the rows are read again once
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[id] DESC"));
+    EXPECT_LE(grid.model()->rowCount(), 2 * GridModel::kFetchBlock);  // rows shown as the view asks
     EXPECT_EQ(column(1).mid(0, 3), QStringList({"300", "299", "298"}));
     EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::Descending);
     EXPECT_EQ(grid.Column(2).SortOrder(), SortOrder::None);
-    EXPECT_EQ(grid.CellValue(1).toLong(), 3);  // the current record stays current
     EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), 0);
+    // The first row is current, in the grid and in the recordset, and
+    // listeners hear of the change of row.
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    EXPECT_EQ(grid.CellValue(1).toLong(), 300);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields(0).Value().toLong(), 300);
+    EXPECT_EQ(events.events, QStringList({"RowColChange 0"}));
+    QCoreApplication::processEvents();  // the clear's own pass finds the order in place
+    EXPECT_EQ(resets.size(), 1);
 
+    // By text or by value alike, a bound grid is sorted by its recordset.
     grid.SortKeysClear();
     grid.SortKeysAdd(2, SortOrder::Ascending, 1);
     EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));
     EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::None);
     EXPECT_EQ(raised([&] { grid.SortKeysAdd(1, 2, 0); }).number(), 380);
 
+    // Clearing alone gives the recordset's own order back once the caller is done.
+    grid.SortKeysClear();
+    EXPECT_EQ(grid.Column(2).SortOrder(), SortOrder::None);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rs->Sort(), QString());
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));
+
+    // A Sort set on the recordset shows in the grid's keys.
+    rs->setSort(QStringLiteral("amount DESC"));
+    grid.model()->fetchUpTo(2);  // as the view does when it next lays out its rows
+    EXPECT_EQ(grid.Column(3).SortOrder(), SortOrder::Descending);
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"300", "299"}));
+
     events.events.clear();
     const auto* header = grid.view()->horizontalHeader();
     QTest::mouseClick(grid.view()->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 5, 5));
     EXPECT_EQ(events.events, QStringList({"ColumnHeaderClick amount"}));
-    EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));  // a click alone does not sort
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"300", "299"}));  // a click alone does not sort
+}
+
+TEST_F(GridTest, UnboundSortKeysReorderTheRowsInTheGrid)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QStringList codes = {"b", "C", "a", "", "d"};
+    events.read = [&](int32_t row, RowValues& values) {
+        values.setValue(1, codes[row - 1].isEmpty() ? Variant::null() : Variant(codes[row - 1]));
+        values.setValue(2, Variant::fromLong(row));
+    };
+    grid.setUnboundColumns({QStringLiteral("code"), QStringLiteral("n")});
+    grid.setItemCount(5);
+    grid.setCurrentRow(2);
+    grid.SortKeysClear();
+    grid.SortKeysAdd(1, SortOrder::Ascending, 1);
+    EXPECT_EQ(column(1), QStringList({"", "a", "b", "C", "d"}));  // Null first, texts without case
+    EXPECT_EQ(grid.CellValue(1).toString(), QStringLiteral("C"));  // the current row stays current
+    grid.SortKeysAdd(2, SortOrder::Descending, 0);
+    EXPECT_EQ(column(2), QStringList({"4", "3", "1", "2", "5"}));
+    EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::Ascending);
 }
 
 TEST_F(GridTest, FindSearchesFromTheNextRowAndWraps)
