@@ -5,5 +5,6 @@ target_sources(adodb PRIVATE
     persisted/rowset_datatypes.cpp
     persisted/rowset_reader.cpp
     persisted/row_table.cpp
+    persisted/row_counter.cpp
     persisted/persisted_xml.cpp
 )

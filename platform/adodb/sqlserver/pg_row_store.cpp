@@ -1,5 +1,6 @@
 #include "pg_row_store.h"
 
+#include "pg_copy_stream.h"
 #include "pg_types.h"
 
 namespace adodb::sqlserver {
@@ -16,6 +17,8 @@ PgRowStore::PgRowStore(std::shared_ptr<PgLink> link, QByteArray table, std::vect
         present += c.writable && c.primaryKey;
     m_locateByKey = tableKeyColumns > 0 && present == tableKeyColumns;
 }
+
+PgRowStore::~PgRowStore() = default;
 
 PgRowStore::Plan& PgRowStore::insertPlan(const std::vector<bool>& key)
 {
@@ -275,6 +278,46 @@ void PgRowStore::remove(const Row& original)
     }
     const ResultPtr result = execute(*m_delete, original, &original);
     checkLocated(result.get(), *m_delete);
+}
+
+void PgRowStore::streamRow(const Row& values, const std::vector<bool>& assigned)
+{
+    m_key.resize(m_columns.size());
+    bool any = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        m_key[i] = assigned[i] && m_columns[i].writable;
+        any = any || m_key[i];
+    }
+    if (!any) {
+        // A COPY names at least one column: a row of defaults only is an INSERT.
+        Row row = values;
+        insert(row, assigned);
+        return;
+    }
+    if (!m_copy)
+        m_copy = std::make_unique<PgCopyStream>(*m_link, m_table, m_columns);
+    try {
+        m_copy->add(values, m_key);
+    } catch (...) {
+        m_copy.reset();
+        throw;
+    }
+}
+
+void PgRowStore::endStream()
+{
+    if (!m_copy)
+        return;
+    const std::unique_ptr<PgCopyStream> copy = std::move(m_copy);
+    copy->end();
+}
+
+void PgRowStore::cancelStream()
+{
+    if (!m_copy)
+        return;
+    const std::unique_ptr<PgCopyStream> copy = std::move(m_copy);
+    copy->cancel();
 }
 
 }  // namespace adodb::sqlserver

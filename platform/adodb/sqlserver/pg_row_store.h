@@ -23,10 +23,13 @@ struct StoreColumn {
     bool primaryKey = false;
 };
 
+class PgCopyStream;
+
 class PgRowStore final : public RowStore {
 public:
     PgRowStore(std::shared_ptr<PgLink> link, QByteArray table, std::vector<StoreColumn> columns,
                int tableKeyColumns);
+    ~PgRowStore() override;
 
     void insert(Row& values, const std::vector<bool>& assigned) override;
     void update(const Row& original, Row& values, const std::vector<bool>& changed) override;
@@ -35,6 +38,11 @@ public:
     bool storesBatches() const override { return true; }
     void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                      size_t& stored) override;
+    // A COPY of the rows (pg_copy_stream.h).
+    bool streamsRows() const override { return true; }
+    void streamRow(const Row& values, const std::vector<bool>& assigned) override;
+    void endStream() override;
+    void cancelStream() override;
 
 private:
     struct Param {
@@ -88,6 +96,7 @@ private:
         size_t first;
     };
     std::vector<BatchRow> m_batch;
+    std::unique_ptr<PgCopyStream> m_copy;
 };
 
 }  // namespace adodb::sqlserver
