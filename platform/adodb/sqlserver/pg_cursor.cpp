@@ -116,7 +116,7 @@ ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
                 m_count = QByteArray(PQcmdTuples(through.get())).toLong();
                 m_next = *m_count;
             } else if (m_reader && callers == PQTRANS_IDLE) {
-                on = m_reader->link();
+                on = m_reader->acquire();
                 // No HOLD: the reader's transaction keeps the cursor, and the
                 // server runs the query only as far as it is read.
                 text = PgReader::opening(*on) + "DECLARE " + m_name + " SCROLL CURSOR FOR\n" + m_statement + "\n;";
@@ -128,13 +128,11 @@ ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
         text += build();
         try {
             ResultPtr result = on->runGuarded(QString::fromUtf8(text));
-            if (!m_on) {
-                m_on = on;
-                if (on != m_link)
-                    m_reader->declared(on);
-            }
+            m_on = on;
             return result;
         } catch (const automation::RuntimeError& e) {
+            if (!m_on && on != m_link)
+                m_reader->release(on);  // never declared there
             // A rollback took the cursor away.
             if (m_on && !retried && e.sqlState() == QLatin1String("34000")) {
                 undeclare();
@@ -149,7 +147,7 @@ void PgCursor::undeclare()
 {
     const std::shared_ptr<PgLink> on = std::exchange(m_on, nullptr);
     if (on && on != m_link)
-        m_reader->release(on, m_name);
+        m_reader->release(on);
 }
 
 void PgCursor::read(long first, long count, std::vector<Row>& rows)

@@ -29,7 +29,8 @@ constexpr std::chrono::milliseconds kLockProbeInterval{1000};
 const QString kCanceledState = QStringLiteral("57014");
 const QString kOwnLockState = QStringLiteral("55P03");
 const QString kOwnLockText = QStringLiteral(
-    "The statement waits for a lock held by a recordset still open on this connection; close that recordset first.");
+    "The statement was cancelled: it waits for a lock that this connection holds itself (a recordset still open on "
+    "it, or its own transaction), which cannot be let go while the statement waits.");
 
 bool succeeded(const PGresult* r)
 {

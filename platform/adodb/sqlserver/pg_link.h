@@ -11,10 +11,11 @@
 // for and a trivial statement run after it, so that a late cancel can never
 // reach the connection's next statement.
 //
-// Without a time-out, a statement that waits may be asked about by a lock
-// probe (setLockWaitProbe): when the probe finds it waiting for a lock that
-// another session of the same connection holds (one that cannot let go while
-// this one waits), it is cancelled and raises 0x80040E14 with SQLSTATE 55P03. A connection that is gone
+// Without a time-out, a statement that waits is asked about by the lock
+// probe (setLockWaitProbe) now and then: when the probe finds it waiting for
+// a lock that another session of the same connection holds (one that cannot
+// let go while this one waits), it is cancelled and raises 0x80040E14 with
+// SQLSTATE 55P03. A connection that is gone
 // (closed by the server, a broken socket, a connection-class SQLSTATE) raises
 // 0x80004005 with that SQLSTATE, now and on every later call.
 //
