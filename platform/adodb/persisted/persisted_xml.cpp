@@ -1,6 +1,7 @@
 #include "persisted_xml.h"
 
 #include "attribute_text.h"
+#include "read_ahead.h"
 #include "row_counter.h"
 #include "rowset_reader.h"
 
@@ -185,6 +186,7 @@ public:
 
     const QString& path() const { return m_path; }
     RowsetReader& reader() { return *m_reader; }
+    qint64 position() const { return m_file.pos(); }
 
     // Rows in the file; a document the quick count does not follow is
     // counted by a second reader, row by row.
@@ -214,7 +216,19 @@ private:
 
 class ForwardRowStream : public RowStream {
 public:
-    explicit ForwardRowStream(std::unique_ptr<ForwardFile> file) : m_file(std::move(file)) {}
+    // The rows are parsed ahead on a thread of their own.
+    explicit ForwardRowStream(std::unique_ptr<ForwardFile> file)
+        : m_file(std::move(file)),
+          m_ahead(
+              [f = m_file.get()](Row& row) {
+                  if (f->reader().nextRow(row))
+                      return true;
+                  f->reader().readToEnd();  // a broken tail fails the reading too
+                  return false;
+              },
+              [f = m_file.get()] { return f->position(); })
+    {
+    }
 
     const std::vector<ColumnInfo>& columns() const override { return m_file->reader().columns(); }
 
@@ -225,21 +239,12 @@ public:
         return m_count;
     }
 
-    bool next(Row& row) override
-    {
-        if (m_ended)
-            return false;
-        if (m_file->reader().nextRow(row))
-            return true;
-        m_ended = true;
-        m_file->reader().readToEnd();  // a broken tail fails the reading too
-        return false;
-    }
+    bool next(Row& row) override { return m_ahead.next(row); }
 
 private:
     std::unique_ptr<ForwardFile> m_file;
+    ReadAhead m_ahead;  // stopped before the file closes
     std::optional<long> m_count;
-    bool m_ended = false;
 };
 
 }  // namespace

@@ -33,8 +33,8 @@ public:
             }
             case State::Open: {
                 const char c = *p++;
-                m_name.clear();
-                m_tag.clear();
+                m_name.truncate(0);  // keeps the buffers
+                m_tag.truncate(0);
                 if (c == '!') {
                     m_state = State::Bang;
                 } else if (c == '?') {
@@ -78,7 +78,7 @@ public:
                     m_state = State::InTag;
                     m_slash = false;
                     m_xmlns = false;
-                    m_attributeName.clear();
+                    m_xmlnsMatched = 0;
                 } else {
                     m_name.append(c);
                     ++p;
@@ -97,13 +97,13 @@ public:
                     startElement(m_slash);
                 } else {
                     m_slash = c == '/';
-                    if (isBlank(c) || c == '=') {
-                        m_attributeName.clear();
-                    } else {
-                        m_attributeName.append(c);
-                        if (m_attributeName == "xmlns")
-                            m_xmlns = true;
-                    }
+                    // An attribute name that begins with "xmlns" declares a namespace.
+                    if (isBlank(c) || c == '=')
+                        m_xmlnsMatched = 0;
+                    else if (m_xmlnsMatched >= 0 && m_xmlnsMatched < 5 && c == "xmlns"[m_xmlnsMatched])
+                        m_xmlns = ++m_xmlnsMatched == 5 || m_xmlns;
+                    else if (m_xmlnsMatched < 5)
+                        m_xmlnsMatched = -1;
                 }
                 break;
             }
@@ -115,7 +115,7 @@ public:
                 p = stop;
                 if (q) {
                     m_state = State::InTag;
-                    m_attributeName.clear();
+                    m_xmlnsMatched = 0;
                 }
                 break;
             }
@@ -258,7 +258,7 @@ private:
     QByteArray m_name;
     QByteArray m_tag;
     QByteArray m_recent;
-    QByteArray m_attributeName;
+    int m_xmlnsMatched = 0;  // characters of "xmlns" that the attribute name began with; -1 none
     char m_quote = '"';
     bool m_slash = false;
     bool m_xmlns = false;
