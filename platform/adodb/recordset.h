@@ -17,6 +17,7 @@
 // the first row gives BOF, MoveNext from the last EOF; moving on from BOF or
 // EOF, and reading fields there, raise 3021. After Delete the deleted row
 // stays current (without fields) until the cursor moves.
+#include "adodb/adodb_export.h"
 #include "field.h"
 #include "provider.h"
 #include "row_cache.h"
@@ -33,7 +34,7 @@ class Connection;
 // Delete) and about all of its rows being replaced (Open, Requery, Close).
 // Positions are the row cache's; the "about to" notices come while the rows
 // are still as they were.
-class RowObserver {
+class ADODB_EXPORT RowObserver {
 public:
     virtual ~RowObserver() = default;
     virtual void rowsAdded(long first, long count) = 0;
@@ -49,7 +50,7 @@ public:
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
-class Recordset {
+class ADODB_EXPORT Recordset {
 public:
     Recordset();
     ~Recordset();

@@ -3,6 +3,7 @@
 // view needs them (canFetchMore/fetchMore); unbound, asking the host for
 // each row through a read callback and handing edited rows back through a
 // write callback. Sort keys reorder the rows (all rows are read first).
+#include "widgets/grid/widgets_grid_export.h"
 #include "grid_services.h"
 #include "row_source.h"
 
@@ -15,7 +16,7 @@
 
 namespace gridex {
 
-struct ColumnData {
+struct WIDGETS_GRID_EXPORT ColumnData {
     QString key;
     QString caption;
     int kind = ColumnKind::Text;
@@ -25,13 +26,13 @@ struct ColumnData {
     int source = 0;  // field of the row source, or value position of an unbound row
 };
 
-struct SortKey {
+struct WIDGETS_GRID_EXPORT SortKey {
     int column = 0;  // model column
     int order = SortOrder::Ascending;
     int kind = 0;    // 0 by value, 1 by text
 };
 
-class GridModel final : public QAbstractTableModel {
+class WIDGETS_GRID_EXPORT GridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kFetchBlock = 256;
