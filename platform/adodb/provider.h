@@ -3,6 +3,7 @@
 // provider opens sessions; a session runs statements and opens row sources.
 // Rows come as streams, so a caller that reads forward never holds more than
 // the row it reads, and a recordset opened only to append never reads rows.
+#include "adodb/adodb_export.h"
 #include "types.h"
 #include "automation/variant.h"
 
@@ -18,7 +19,7 @@ namespace adodb {
 using automation::Variant;
 using Row = std::vector<Variant>;
 
-struct ColumnInfo {
+struct ADODB_EXPORT ColumnInfo {
     QString name;
     DataTypeEnum type = adVarWChar;
     bool autoIncrement = false;  // the field property "ISAUTOINCREMENT"
@@ -30,7 +31,7 @@ struct ColumnInfo {
 
 // A forward stream of rows. Streams that can go back to the start and know
 // their size say so.
-class RowStream {
+class ADODB_EXPORT RowStream {
 public:
     virtual ~RowStream() = default;
     virtual const std::vector<ColumnInfo>& columns() const = 0;
@@ -45,7 +46,7 @@ public:
 
 // The rows of a scrollable (static) cursor, read by position a page at a
 // time: the recordset's row cache asks only for the rows it needs.
-class RowPages {
+class ADODB_EXPORT RowPages {
 public:
     virtual ~RowPages() = default;
     // Appends to `rows` up to `count` rows from the zero-based position
@@ -62,7 +63,7 @@ struct SortField {
 };
 
 // Writes the rows of one updatable source.
-class RowStore {
+class ADODB_EXPORT RowStore {
 public:
     virtual ~RowStore() = default;
     // Stores a new row; `assigned` marks the columns the caller set. May give
@@ -80,12 +81,25 @@ public:
     virtual bool storesBatches() const { return false; }
     virtual void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                              size_t& stored);
+
+    // A stream of new rows, sent as they come and stored by the server as it
+    // reads them (a bulk load): all of them or, when one is refused, none.
+    // streamRow sends a row (the server's generated values are not given
+    // back) and may already raise a refusal the server has sent; endStream
+    // waits for the server and raises the first refused row's error, naming
+    // the row (counted from 1 in the stream) where the server names it;
+    // cancelStream drops the rows sent. Stores without streams
+    // (streamsRows false) raise 3251.
+    virtual bool streamsRows() const { return false; }
+    virtual void streamRow(const Row& values, const std::vector<bool>& assigned);
+    virtual void endStream();
+    virtual void cancelStream();
 };
 
 // A source opened as a recordset: columns known at once, rows fetched only
 // when first read (each factory is called once per read from the start:
 // at the first fetch and at every requery).
-struct OpenedSource {
+struct ADODB_EXPORT OpenedSource {
     std::vector<ColumnInfo> columns;
     // The rows in order, for forward-only cursors (and for static ones
     // when there are no pages).
@@ -104,7 +118,7 @@ struct OpenedSource {
 // Connection-string properties, keys in lower case.
 using ConnectionProperties = std::map<QString, QString>;
 
-class Session {
+class ADODB_EXPORT Session {
 public:
     virtual ~Session() = default;
     // Runs a command; rows when it returns some, else null.
@@ -124,7 +138,7 @@ public:
     virtual void rollbackTransaction();
 };
 
-class Provider {
+class ADODB_EXPORT Provider {
 public:
     virtual ~Provider() = default;
     virtual std::unique_ptr<Session> open(const ConnectionProperties& props, const QString& user,
@@ -133,7 +147,7 @@ public:
 
 // Names under which providers can be found; "Provider=" in a connection
 // string picks one. An unknown name raises error 3706.
-class ProviderRegistry {
+class ADODB_EXPORT ProviderRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Provider>()>;
     static ProviderRegistry& instance();
@@ -154,6 +168,6 @@ private:
 
 // Parses "key=value;..." as OLE DB does: blanks around keys ignored, keys
 // case-insensitive (returned lower case), values kept as written.
-ConnectionProperties parseConnectionString(const QString& text);
+ADODB_EXPORT ConnectionProperties parseConnectionString(const QString& text);
 
 }  // namespace adodb

@@ -17,6 +17,7 @@
 // the first row gives BOF, MoveNext from the last EOF; moving on from BOF or
 // EOF, and reading fields there, raise 3021. After Delete the deleted row
 // stays current (without fields) until the cursor moves.
+#include "adodb/adodb_export.h"
 #include "field.h"
 #include "provider.h"
 #include "row_cache.h"
@@ -33,7 +34,7 @@ class Connection;
 // Delete) and about all of its rows being replaced (Open, Requery, Close).
 // Positions are the row cache's; the "about to" notices come while the rows
 // are still as they were.
-class RowObserver {
+class ADODB_EXPORT RowObserver {
 public:
     virtual ~RowObserver() = default;
     virtual void rowsAdded(long first, long count) = 0;
@@ -49,7 +50,7 @@ public:
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
-class Recordset {
+class ADODB_EXPORT Recordset {
 public:
     Recordset();
     ~Recordset();
@@ -137,11 +138,20 @@ public:
     // stores them too, as far as they go.
     void UpdateBatch();
     void CancelBatch();
-    long PendingRecords() const { return static_cast<long>(m_pending.size()); }
+    long PendingRecords() const { return static_cast<long>(m_pending.size()) + m_streamed; }
     // With batch-optimistic locking: false makes Update store at once (after
     // the pending rows), as with optimistic locking. True by default.
     void setBatchUpdates(bool deferred) { m_batchUpdates = deferred; }
     bool batchUpdates() const { return m_batchUpdates; }
+    // With batch-optimistic locking and a provider that streams rows (a
+    // bulk load, RowStore::streamRow): true makes Update send each new row
+    // at once into one stream that the server stores as it reads, instead of
+    // keeping it pending. The recordset keeps none of those rows and shows
+    // no value the server generates for them; they count as pending until
+    // UpdateBatch, which ends the stream: all of them stored, or none and the
+    // first refused row's error raised (a refusal may come at an earlier
+    // Update already). CancelBatch drops them. Elsewhere it changes nothing.
+    void setStreamedAppend(bool streamed) { m_streamedAppend = streamed; }
     // Deletes the current row at the source; a pending AddNew is only
     // discarded, a pending edit dropped first.
     void Delete();
@@ -228,6 +238,8 @@ private:
     std::vector<bool> m_assigned;
 
     bool m_batchUpdates = true;
+    bool m_streamedAppend = false;
+    long m_streamed = 0;  // rows sent in the open stream
     std::vector<Row> m_pending;
     std::vector<std::vector<bool>> m_pendingAssigned;
 

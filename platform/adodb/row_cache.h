@@ -10,6 +10,7 @@
 // forward-only cursor keeps only the row last read. Rows changed, added or
 // deleted through the recordset change the cache in place: added rows lie
 // after the source's rows, deleted ones are skipped.
+#include "adodb/adodb_export.h"
 #include "provider.h"
 
 #include <map>
@@ -19,7 +20,7 @@
 
 namespace adodb {
 
-class RowCache {
+class ADODB_EXPORT RowCache {
 public:
     static constexpr long kPageRows = 100;
     static constexpr size_t kKeptPages = 64;
@@ -38,6 +39,8 @@ public:
     bool exists(long index) { return row(index) != nullptr; }
     // Rows in all.
     long count();
+    // Rows in all when the source knows them without reading them.
+    std::optional<long> knownCount();
 
     // A row's identity (not its position): it stays while rows around it
     // are added or deleted. find gives the row's position, nullopt for a

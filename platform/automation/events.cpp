@@ -8,6 +8,8 @@
 
 namespace automation {
 
+EventSink::~EventSink() = default;
+
 EventHandlers& EventHandlers::on(int32_t id, Handler handler)
 {
     m_handlers[id] = std::move(handler);

@@ -113,6 +113,8 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
+    friend class PgCopyStream;  // a COPY keeps the connection between calls
+
     // Sends with `send` (a PQsend* call) and collects every result within the
     // time-out. `statement` (UTF-8) becomes text only for an error.
     template <class Send>

@@ -5,6 +5,7 @@
 // extender), and has it initialise, load and save its design-time
 // properties through a property bag. The control reaches its host through
 // the ControlSite: ambient properties and property-change notices.
+#include "automation/controls/automation_controls_export.h"
 #include "automation/control_site.h"
 #include "automation/dispatch.h"
 #include "automation/error_guard.h"
@@ -17,7 +18,7 @@
 
 namespace automation {
 
-class Control : public QWidget, public Dispatch {
+class AUTOMATION_CONTROLS_EXPORT Control : public QWidget, public Dispatch {
 public:
     // `typeLibrary` must outlive the control (a library's own static data);
     // so must `site` (the host's).

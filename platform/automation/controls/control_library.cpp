@@ -4,6 +4,8 @@
 
 namespace automation {
 
+ControlLibrary::~ControlLibrary() = default;
+
 namespace {
 
 RuntimeError cantCreate(const QString& detail)

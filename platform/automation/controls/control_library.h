@@ -2,6 +2,7 @@
 // The plugin interface of a control library: a component library that also
 // makes controls into a host's widget. Hosts use createControl below and
 // never a library's headers.
+#include "automation/controls/automation_controls_export.h"
 #include "automation/component_library.h"
 #include "automation/control_site.h"
 #include "automation/registry.h"
@@ -14,8 +15,9 @@ namespace automation {
 
 class Control;
 
-class ControlLibrary : public ComponentLibrary {
+class AUTOMATION_CONTROLS_EXPORT ControlLibrary : public ComponentLibrary {
 public:
+    ~ControlLibrary() override;
     // A new control of one of the library's control classes, a child of
     // `parent`; nullptr for any other identity.
     virtual Control* createControl(const QUuid& classId, ControlSite& site, QWidget* parent) = 0;
@@ -26,7 +28,7 @@ public:
 // (which owns it), sized to its design size. The host then runs initNew()
 // for a newly placed control or load(bag) for a saved one. Raises 429 when
 // the class is not registered, not a control, or its library will not load.
-Control* createControl(const QString& progIdOrClassId, ControlSite& site, QWidget* parent,
+AUTOMATION_CONTROLS_EXPORT Control* createControl(const QString& progIdOrClassId, ControlSite& site, QWidget* parent,
                        const Registry& registry = Registry());
 
 }  // namespace automation

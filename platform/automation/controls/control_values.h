@@ -1,5 +1,6 @@
 #pragma once
 // Argument and result conversions every control's members share.
+#include "automation/controls/automation_controls_export.h"
 #include "automation/font.h"
 #include "automation/variant.h"
 
@@ -9,10 +10,10 @@ namespace automation {
 
 // An OLE colour from a Variant: a Long (system colours are negative Longs)
 // or an unsigned 32-bit number; 6 outside both.
-uint32_t oleColourArg(const Variant& v);
+AUTOMATION_CONTROLS_EXPORT uint32_t oleColourArg(const Variant& v);
 // An OLE colour as a Long.
-Variant oleColourValue(uint32_t colour);
+AUTOMATION_CONTROLS_EXPORT Variant oleColourValue(uint32_t colour);
 // The font object of an argument set by reference; 424 when it holds none.
-FontPtr fontArg(const Variant& v);
+AUTOMATION_CONTROLS_EXPORT FontPtr fontArg(const Variant& v);
 
 }  // namespace automation

@@ -6,6 +6,7 @@
 // rows are read first); those of a bound grid are the source's order: the
 // source sorts (a recordset's Sort) and the model shows its rows as they
 // come.
+#include "widgets/grid/widgets_grid_export.h"
 #include "grid_services.h"
 #include "row_source.h"
 
@@ -18,7 +19,7 @@
 
 namespace gridex {
 
-struct ColumnData {
+struct WIDGETS_GRID_EXPORT ColumnData {
     QString key;
     QString caption;
     int kind = ColumnKind::Text;
@@ -28,13 +29,13 @@ struct ColumnData {
     int source = 0;  // field of the row source, or value position of an unbound row
 };
 
-struct SortKey {
+struct WIDGETS_GRID_EXPORT SortKey {
     int column = 0;  // model column
     int order = SortOrder::Ascending;
     int kind = 0;    // 0 by value, 1 by text
 };
 
-class GridModel final : public QAbstractTableModel {
+class WIDGETS_GRID_EXPORT GridModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kFetchBlock = 256;

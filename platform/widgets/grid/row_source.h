@@ -3,6 +3,7 @@
 // rows fetched so far, fetching more, a value by row and column, and the
 // notices of rows that changed under it.
 #include "adodb/provider.h"
+#include "widgets/grid/widgets_grid_export.h"
 #include "automation/variant.h"
 
 #include <QString>
@@ -16,12 +17,12 @@ class Recordset;
 
 namespace gridex {
 
-struct SourceColumn {
+struct WIDGETS_GRID_EXPORT SourceColumn {
     QString name;
     int kind = 0;  // ColumnKind
 };
 
-class RowSource {
+class WIDGETS_GRID_EXPORT RowSource {
 public:
     virtual ~RowSource() = default;
     virtual const std::vector<SourceColumn>& columns() const = 0;
@@ -62,9 +63,9 @@ public:
 // Rows of a static ADO recordset, read from its row cache by position as
 // the view asks for them; the recordset's cursor follows the current row.
 // Raises 7004 for a recordset without a row cache (closed or forward-only).
-std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs);
+WIDGETS_GRID_EXPORT std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs);
 
 // The column kind of an ADO data type.
-int columnKindOf(int adoType);
+WIDGETS_GRID_EXPORT int columnKindOf(int adoType);
 
 }  // namespace gridex

@@ -4,6 +4,7 @@
 // shows what a grid hands it (showTable) through the one rendering path.
 // Closing from the toolbar raises closeClicked(); printing from it raises
 // printed() with the printer used.
+#include "widgets/preview/widgets_preview_export.h"
 #include "print_table.h"
 
 #include "automation/property_bag.h"
@@ -19,7 +20,7 @@ class QToolBar;
 
 namespace gridex {
 
-class PreviewControl final : public QWidget, public automation::Object {
+class WIDGETS_PREVIEW_EXPORT PreviewControl final : public QWidget, public automation::Object {
     Q_OBJECT
 public:
     explicit PreviewControl(QWidget* parent = nullptr);

@@ -1,13 +1,14 @@
 #pragma once
 // A grid's contents as they are printed: column captions and widths, the
 // rows' cell texts, the page header texts and the print options.
+#include "widgets/preview/widgets_preview_export.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace gridex {
 
-struct PrintTable {
+struct WIDGETS_PREVIEW_EXPORT PrintTable {
     QStringList captions;
     QList<int> widths;  // pixels on screen; scaled to the page width when wider
     QList<QStringList> rows;
