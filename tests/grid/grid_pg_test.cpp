@@ -9,6 +9,7 @@
 #include "support/pdf_printing.h"
 #include "support/pg_test_env.h"
 #include "support/qt_printers.h"
+#include "support/scripted_message_boxes.h"
 #include "widgets/grid/grid_control.h"
 #include "widgets/preview/preview_control.h"
 
@@ -349,6 +350,17 @@ TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
     EXPECT_EQ(preview->pageCount(), pages);
     QPointer<QWidget> alive = form;
     auto* toolbar = preview->findChild<QToolBar*>(QStringLiteral("toolbar"));
+
+    // A print that fails is shown to the user, and the preview stays open.
+    testsupport::ScriptedMessageBoxes boxes;
+    gridex::PrintDialogService::install(
+        std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/zr07.pdf"))));
+    QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("print"))), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.shown.size(), 1);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(form->isVisible());
+
     QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("close"))), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

@@ -790,7 +790,8 @@ void GridControl::GridPrintPreview(std::shared_ptr<automation::Object> preview, 
 
 void GridControl::GridPrint(bool showDialog, bool selectedRowsOnly)
 {
-    // A cancelled dialog prints nothing and is no error.
+    // A cancelled dialog prints nothing and is no error; a failure has been
+    // shown to the user and reaches the caller too.
     if (gridex::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
         throw RuntimeError(482, QStringLiteral("Printer error"));
 }

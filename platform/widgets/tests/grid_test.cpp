@@ -4,6 +4,7 @@
 
 #include "support/qt_printers.h"
 #include "support/raised.h"
+#include "support/scripted_message_boxes.h"
 #include "widgets/preview/preview_control.h"
 
 #include <QAbstractItemModelTester>
@@ -569,6 +570,100 @@ TEST_F(GridPrintTest, PreviewShowsTheSamePagesAndPrintsFromItsToolbar)
     QTest::mouseClick(toolbar->widgetForAction(print), Qt::LeftButton);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(pdfPages(pdf()), pages);
+}
+
+TEST_F(GridPrintTest, TheDialogsOrientationAndPaperArePrinted)
+{
+    const auto landscape = [](QSizeF points) { return points.width() > points.height(); };
+    grid.PrintSettings().setOrientation(0);
+    dialogs->orientation = QPageLayout::Landscape;
+    grid.GridPrint(true, false);
+    EXPECT_TRUE(landscape(testsupport::pdfPageSize(pdf()))) << testsupport::pdfPageSize(pdf()).width();
+
+    // The setting is where the dialog starts; A5 chosen there is printed.
+    QFile::remove(pdf());
+    dialogs->orientation.reset();
+    dialogs->paper = QPageSize::A5;
+    grid.PrintSettings().setOrientation(1);
+    grid.GridPrint(true, false);
+    const QSizeF a5 = testsupport::pdfPageSize(pdf());
+    EXPECT_TRUE(landscape(a5));
+    EXPECT_NEAR(a5.width(), 595, 1);
+    EXPECT_NEAR(a5.height(), 420, 1);
+}
+
+TEST_F(GridPrintTest, PageSetupShapesThePreviewAndItsPrint)
+{
+    PreviewControl preview;
+    preview.resize(800, 600);
+    preview.show();
+    grid.GridPrintPreview(std::shared_ptr<automation::Object>(std::shared_ptr<void>(), &preview), false);
+    const int portrait = preview.pageCount();
+    auto* toolbar = preview.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    dialogs->orientation = QPageLayout::Landscape;
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("pageSetup"))),
+                      Qt::LeftButton);
+    const int landscape = preview.pageCount();
+    EXPECT_GT(landscape, portrait);  // fewer rows to a page across
+
+    // Its print starts from that page; the "user" leaves it as it is.
+    dialogs->orientation.reset();
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("print"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(pdfPages(pdf()), landscape);
+    const QSizeF page = testsupport::pdfPageSize(pdf());
+    EXPECT_GT(page.width(), page.height());
+}
+
+TEST_F(GridPrintTest, AWideGridContinuesOnPagesAcrossWithEveryCaptionReadable)
+{
+    QStringList keys;
+    for (int c = 1; c <= 60; ++c)
+        keys.append(QStringLiteral("Colonna %1").arg(c, 2, 10, QLatin1Char('0')));
+    events.read = [](int32_t row, RowValues& values) {
+        for (int c = 1; c <= values.Count(); ++c)
+            values.setValue(c, Variant(QStringLiteral("r%1c%2").arg(row).arg(c)));
+    };
+    grid.setUnboundColumns(keys);
+    grid.setItemCount(10);
+    grid.GridPrint(true, false);
+    const int pages = pdfPages(pdf());
+    ASSERT_GT(pages, 2);
+    QString all;
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = pdfPageText(pdf(), p);
+        EXPECT_TRUE(text.contains(QStringLiteral("Colonna"))) << "no header row on page " << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages)));
+        all += text;
+    }
+    for (const QString& caption : keys)
+        EXPECT_TRUE(all.contains(caption)) << caption.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("r10c60")));
+    EXPECT_FALSE(pdfPageText(pdf(), 1).contains(QStringLiteral("Colonna 60")));  // not squeezed onto one page
+}
+
+TEST_F(GridPrintTest, AFailedPrintIsShownAndRaisesNothingFromThePreview)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    PrintDialogService::install(std::make_unique<PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/grid.pdf"))));
+    PreviewControl preview;
+    preview.show();
+    grid.GridPrintPreview(std::shared_ptr<automation::Object>(std::shared_ptr<void>(), &preview), false);
+    int printed = 0;
+    QObject::connect(&preview, &PreviewControl::printed, [&](QPrinter*) { ++printed; });
+    auto* toolbar = preview.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("print"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(printed, 0);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("could not be printed"))) << boxes.shown[0].prompt;
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("missing/grid.pdf")));
+    EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
+
+    // The grid's own print shows it too, and tells its caller.
+    EXPECT_EQ(raised([&] { grid.GridPrint(true, false); }).number(), 482);
+    EXPECT_EQ(boxes.shown.size(), 2);
 }
 
 TEST(PreviewControlProperties, PersistedTextsAndFontThroughABag)
