@@ -1,17 +1,27 @@
-// load_table_bench [ROWS [ROUNDS]]: writes a data file of ROWS rows (default
-// 100,000) and loads it into a table three ways in the same run, against the
-// project's PostgreSQL instance (PGSERVICEFILE, service SQLEXPRESS):
-//   - LoadTableFromXml, the installer's loader (its delete and AddNew/Update
-//     per row in one transaction);
-//   - a bare libpq prepared INSERT per row inside one transaction, values
-//     already as text;
-//   - COPY FROM STDIN of the same rows.
-// The loader and the INSERT run in pairs, ROUNDS pairs (default 5), each
-// going first in every other pair; every pair's ratio is printed and the
-// median of the pairs' ratios is the result. It also prints this process's
-// CPU time per row and the loader's peak memory against the data file's size,
-// for this file and for files of one huge value, each load measured in a
-// fresh process of its own (the program started again with --load-peak).
+// load_table_bench [ROWS [ROUNDS [PEAK_ROWS]]]: the installer's table loader
+// against the best ways a careful engineer would load the same rows, in one
+// run on the project's PostgreSQL instance (PGSERVICEFILE, service
+// SQLEXPRESS):
+//   - load: LoadTableFromXml on a data file of ROWS rows (default 100,000):
+//     in one transaction the delete and every row;
+// (each starts on an emptied table, so the deletes find nothing);
+//   - pipelined-insert: the delete and a prepared INSERT per row in one
+//     transaction, the rows (already parsed, as text) sent in pipelined
+//     batches of 200, each batch sent before the results of the one before
+//     are read;
+//   - copy-from-file: the delete and COPY FROM STDIN fed with a file holding
+//     the same rows in COPY's text format, in one transaction.
+// The three run ROUNDS rounds (default 5) in an order that turns each round.
+// Each round's ratio is the loader's time over the baseline's; the result is
+// the median over the rounds.
+//
+// Peak memory: each load runs again in a fresh process (the program starts
+// itself with --load-peak), the peak resident memory above the resident size
+// before the load, for files of 10,000 rows, of PEAK_ROWS rows (default
+// 1,000,000) and of 2,000 rows with values of 2 KiB, 30 KB and 60 KiB.
+//
+// Ends with "ratio NAME: R" and "peak NAME: M" lines (M: the peak over the
+// data file's size).
 #include "support/process_stats.h"
 #include "install_log.h"
 #include "module_state.h"
@@ -19,7 +29,6 @@
 
 #include "adodb/connection.h"
 #include "adodb/persisted/persisted_xml.h"
-#include "adodb/recordset.h"
 #include "win/msgbox.h"
 #include "win/system.h"
 
@@ -31,18 +40,15 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using automation::Variant;
 
-using benchsupport::resetPeak;
-
 namespace {
 
-// Keeps the text of the last box the loader shows, to say why a load failed.
 class LastBox final : public win::MessageBoxService {
 public:
     int show(const win::MessageBoxRequest& request) override
@@ -53,7 +59,6 @@ public:
     QString prompt;
 };
 
-// The window as the loader sees it, doing nothing.
 class HeadlessForm final : public dunvale::TableLoadForm {
 public:
     void setProgressVisible(bool) override {}
@@ -70,11 +75,6 @@ private:
     double m_value = 0;
 };
 
-struct Measure {
-    double rate = 0;        // rows per second, wall clock
-    double cpuPerRow = 0;   // this process's CPU microseconds per row
-};
-
 struct PgConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -84,37 +84,140 @@ struct PgResultDeleter {
 using PgConn = std::unique_ptr<PGconn, PgConnDeleter>;
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
-void check(PGconn* conn, PGresult* r, ExecStatusType expected, const char* what)
+[[noreturn]] void die(PGconn* conn, const char* what)
 {
-    if (PQresultStatus(r) != expected) {
-        std::fprintf(stderr, "%s: %s\n", what, PQerrorMessage(conn));
-        std::exit(1);
-    }
+    std::fprintf(stderr, "%s: %s\n", what, PQerrorMessage(conn));
+    std::exit(1);
 }
 
 void exec(PGconn* conn, const char* sql)
 {
     PgResult r(PQexec(conn, sql));
-    check(conn, r.get(), PGRES_COMMAND_OK, sql);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        die(conn, sql);
 }
 
-// Characters of the huge value (about 64 MB of file).
-constexpr int kHugeChars = 64 * 1024 * 1024;
-
-const char* const kCreate = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
-                            "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
-
-// The bench database's server, the project's instance, as the installer names it.
 QString connectionString(const QString& database)
 {
     return QStringLiteral("Provider=SQLNCLI11;Server=") + win::computerName() + QStringLiteral("\\SQLEXPRESS;Database=")
            + database + QStringLiteral("; Trusted_Connection=yes;");
 }
 
-// A load measured in a process of its own (--load-peak DATABASE FILE TABLE):
-// a heap that earlier work grew would hide part of its peak. Prints the peak
-// in KB above the resident size before the load.
-int loadPeakChild(const QString& database, const QString& path, const QString& table)
+// A table's rows: its columns, each row as values (for the data file) and
+// as text (for INSERT and COPY).
+struct Shape {
+    const char* create;
+    const char* insert;
+    int columns;
+    std::vector<adodb::ColumnInfo> info;
+    std::function<void(long, adodb::Row&, QByteArrayList&)> make;
+};
+
+Shape productRows()
+{
+    Shape s;
+    s.create = "CREATE TABLE bench_rows (id integer primary key, code varchar(20), descr varchar(100), "
+               "amount numeric(18,2), qty integer, dt timestamp, flag boolean)";
+    s.insert = "INSERT INTO bench_rows (id, code, descr, amount, qty, dt, flag) VALUES ($1, $2, $3, $4, $5, $6, $7)";
+    s.columns = 7;
+    const char* names[] = {"id", "code", "descr", "amount", "qty", "dt", "flag"};
+    const adodb::DataTypeEnum types[] = {adodb::adInteger, adodb::adVarWChar, adodb::adVarWChar, adodb::adNumeric,
+                                         adodb::adInteger, adodb::adDBTimeStamp, adodb::adBoolean};
+    s.info.resize(7);
+    for (size_t i = 0; i < 7; ++i) {
+        s.info[i].name = QString::fromLatin1(names[i]);
+        s.info[i].type = types[i];
+    }
+    s.info[1].definedSize = 20;
+    s.info[2].definedSize = 100;
+    s.info[3].precision = 18;
+    s.info[3].numericScale = 2;
+    s.make = [](long i, adodb::Row& row, QByteArrayList& text) {
+        static const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
+        const QString code = QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0'));
+        const QString descr = QStringLiteral("Voce di bilancio numero %1 - descrizione").arg(i);
+        const QString amount = QStringLiteral("%1.%2").arg(i * 7 % 1000000).arg(i % 100, 2, 10, QLatin1Char('0'));
+        const QDateTime dt = base.addSecs(i * 60);
+        const bool nullQty = i % 10 == 0;
+        row = {Variant::fromLong(int32_t(i)), Variant(code), Variant(descr), Variant::fromDecimal(amount),
+               nullQty ? Variant::null() : Variant::fromLong(int32_t(i % 500)), Variant::fromDateTime(dt),
+               Variant::fromBoolean(i % 2 == 0)};
+        text = {QByteArray::number(qlonglong(i)), code.toUtf8(), descr.toUtf8(), amount.toUtf8(),
+                nullQty ? QByteArray() : QByteArray::number(qlonglong(i % 500)),
+                dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(), i % 2 == 0 ? "t" : "f"};
+    };
+    return s;
+}
+
+Shape wideRows(int valueBytes)
+{
+    Shape s;
+    s.create = "CREATE TABLE bench_rows (id integer primary key, body text)";
+    s.insert = "INSERT INTO bench_rows (id, body) VALUES ($1, $2)";
+    s.columns = 2;
+    s.info.resize(2);
+    s.info[0].name = QStringLiteral("id");
+    s.info[0].type = adodb::adInteger;
+    s.info[1].name = QStringLiteral("body");
+    s.info[1].type = adodb::adLongVarWChar;
+    s.make = [valueBytes](long i, adodb::Row& row, QByteArrayList& text) {
+        QByteArray body(valueBytes, 'a' + char(i % 26));
+        row = {Variant::fromLong(int32_t(i)), Variant(QString::fromLatin1(body))};
+        text = {QByteArray::number(qlonglong(i)), body};
+    };
+    return s;
+}
+
+// Writes the data file a block of rows at a time (memory stays that of a
+// block), and the same rows as COPY text; keeps the text rows when asked.
+qint64 writeFiles(const Shape& shape, long rows, const QString& xmlPath, const QString& copyPath,
+                  std::vector<QByteArrayList>* keep)
+{
+    constexpr long kBlock = 10000;
+    QFile xml(xmlPath);
+    QFile copy(copyPath);
+    if (!xml.open(QIODevice::WriteOnly) || !copy.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(xmlPath));
+        std::exit(1);
+    }
+    const QString blockPath = xmlPath + QStringLiteral(".block");
+    QByteArray tail;
+    for (long first = 0; first < rows || first == 0; first += kBlock) {
+        std::vector<adodb::Row> block;
+        QByteArray copyText;
+        for (long i = first; i < std::min(rows, first + kBlock); ++i) {
+            adodb::Row row;
+            QByteArrayList text;
+            shape.make(i, row, text);
+            block.push_back(std::move(row));
+            for (int c = 0; c < shape.columns; ++c) {
+                copyText += c ? "\t" : "";
+                copyText += text[c].isNull() ? QByteArray("\\N") : text[c];
+            }
+            copyText += '\n';
+            if (keep)
+                keep->push_back(std::move(text));
+        }
+        adodb::persisted::writeFile(blockPath, shape.info, block);
+        QFile part(blockPath);
+        part.open(QIODevice::ReadOnly);
+        const QByteArray all = part.readAll();
+        const qsizetype dataStart = all.indexOf("<rs:data>") + 9;
+        const qsizetype dataEnd = all.lastIndexOf("\n </rs:data>");
+        xml.write(first == 0 ? all.left(dataEnd) : all.mid(dataStart, dataEnd - dataStart));
+        tail = all.mid(dataEnd);
+        copy.write(copyText);
+        if (rows == 0)
+            break;
+    }
+    xml.write(tail);
+    QFile::remove(blockPath);
+    return xml.size();
+}
+
+// A load measured in a process of its own (--load-peak DATABASE FILE):
+// prints the peak in KB above the resident size before the load.
+int loadPeakChild(const QString& database, const QString& path)
 {
     QTemporaryDir tmp;
     dunvale::Global::setProgramDirectory(tmp.path());
@@ -124,8 +227,8 @@ int loadPeakChild(const QString& database, const QString& path, const QString& t
     LastBox box;
     win::setMessageBoxService(&box);
     const long before = benchsupport::statusKb("VmRSS:");
-    resetPeak();
-    const bool loaded = dunvale::LoadTableFromXml(form, &conn, path, true, table, false);
+    benchsupport::resetPeak();
+    const bool loaded = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
     const long peak = benchsupport::statusKb("VmHWM:") - before;
     win::setMessageBoxService(nullptr);
     if (!loaded) {
@@ -136,12 +239,11 @@ int loadPeakChild(const QString& database, const QString& path, const QString& t
     return 0;
 }
 
-// Runs the load of `path` into `table` in a child process; its peak in KB.
-long loadPeak(const QString& database, const QString& path, const QString& table)
+long loadPeak(const QString& database, const QString& path)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), database, path, table});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), database, path});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "the measuring process failed\n");
         std::exit(1);
@@ -149,16 +251,23 @@ long loadPeak(const QString& database, const QString& path, const QString& table
     return child.readAllStandardOutput().trimmed().toLong();
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 5 && qstrcmp(argv[1], "--load-peak") == 0)
-        return loadPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                             QString::fromLocal8Bit(argv[4]));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 4 && qstrcmp(argv[1], "--load-peak") == 0)
+        return loadPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-    const int fastRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const long peakRows = argc > 3 ? std::atol(argv[3]) : 1000000;
     if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
         std::fprintf(stderr, "PGSERVICEFILE is not set: start the instance (scripts/pg-instance.sh) first\n");
         return 2;
@@ -172,212 +281,162 @@ int main(int argc, char** argv)
         admin.Open(connectionString(QStringLiteral("master")));
         admin.Execute(QStringLiteral("CREATE DATABASE ") + database);
     }
+    const QByteArray conninfo = QByteArray("service=SQLEXPRESS dbname=") + database.toUtf8();
+    PgConn pg(PQconnectdb(conninfo.constData()));
+    if (PQstatus(pg.get()) != CONNECTION_OK)
+        die(pg.get(), "libpq");
+    PGconn* c = pg.get();
 
-    // The data: mixed types, a few Nulls.
-    std::vector<adodb::ColumnInfo> columns(7);
-    const char* names[] = {"id", "code", "descr", "amount", "qty", "dt", "flag"};
-    const adodb::DataTypeEnum types[] = {adodb::adInteger, adodb::adVarWChar, adodb::adVarWChar, adodb::adNumeric,
-                                         adodb::adInteger, adodb::adDBTimeStamp, adodb::adBoolean};
-    for (size_t i = 0; i < columns.size(); ++i) {
-        columns[i].name = QString::fromLatin1(names[i]);
-        columns[i].type = types[i];
-    }
-    columns[1].definedSize = 20;
-    columns[2].definedSize = 100;
-    columns[3].precision = 18;
-    columns[3].numericScale = 2;
-    std::vector<QByteArrayList> text;  // the same rows as text, for INSERT and COPY
-    const QString path = tmp.filePath(QStringLiteral("BENCH.XML"));
-    {
-        std::vector<adodb::Row> data;
-        data.reserve(size_t(rows));
-        text.reserve(size_t(rows));
-        const QDateTime base(QDate(2020, 1, 1), QTime(8, 0));
-        for (long i = 0; i < rows; ++i) {
-            const QString code = QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0'));
-            const QString descr = QStringLiteral("Voce di bilancio numero %1 - descrizione").arg(i);
-            const QString amount = QStringLiteral("%1.%2").arg(i * 7 % 1000000).arg(i % 100, 2, 10, QLatin1Char('0'));
-            const QDateTime dt = base.addSecs(i * 60);
-            const bool nullQty = i % 10 == 0;
-            data.push_back({Variant::fromLong(int32_t(i)), Variant(code), Variant(descr), Variant::fromDecimal(amount),
-                            nullQty ? Variant::null() : Variant::fromLong(int32_t(i % 500)),
-                            Variant::fromDateTime(dt), Variant::fromBoolean(i % 2 == 0)});
-            text.push_back({QByteArray::number(qlonglong(i)), code.toUtf8(), descr.toUtf8(), amount.toUtf8(),
-                            nullQty ? QByteArray() : QByteArray::number(qlonglong(i % 500)),
-                            dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
-                            i % 2 == 0 ? QByteArray("true") : QByteArray("false")});
-        }
-        adodb::persisted::writeFile(path, columns, data);
-    }
-    const qint64 fileBytes = QFileInfo(path).size();
+    const Shape shape = productRows();
+    exec(c, shape.create);
+    const QString xmlPath = tmp.filePath(QStringLiteral("BENCH.XML"));
+    const QString copyPath = tmp.filePath(QStringLiteral("bench.copy"));
+    std::vector<QByteArrayList> text;
+    const qint64 fileBytes = writeFiles(shape, rows, xmlPath, copyPath, &text);
+    PgResult prep(PQprepare(c, "ins", shape.insert, shape.columns, nullptr));
+    if (PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
+        die(c, "prepare");
 
     adodb::Connection conn;
     conn.Open(connectionString(database));
-    conn.Execute(QString::fromLatin1(kCreate));
-    const QByteArray conninfo = QByteArray("service=SQLEXPRESS dbname=") + database.toUtf8();
-    PgConn pg(PQconnectdb(conninfo.constData()));
-    if (PQstatus(pg.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg.get()));
-        return 1;
-    }
-    PgResult prep(PQprepare(pg.get(), "ins",
-                            "INSERT INTO bench_rows (id, code, descr, amount, qty, dt, flag) "
-                            "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                            7, nullptr));
-    check(pg.get(), prep.get(), PGRES_COMMAND_OK, "prepare");
-
-    auto countRows = [&] {
-        PgResult count(PQexec(pg.get(), "select count(*) from bench_rows"));
-        check(pg.get(), count.get(), PGRES_TUPLES_OK, "count");
+    const auto countRows = [&] {
+        PgResult count(PQexec(c, "select count(*) from bench_rows"));
         return std::atol(PQgetvalue(count.get(), 0, 0));
     };
 
-    auto runLoader = [&] {
-        HeadlessForm form;  // the loader deletes the table's rows first
+    double loaderCpu = 0;
+    const auto runLoader = [&] {
+        HeadlessForm form;
+        LastBox box;
+        win::setMessageBoxService(&box);
         const double cpu = benchsupport::cpuSeconds();
         QElapsedTimer t;
         t.start();
-        const bool ok = dunvale::LoadTableFromXml(form, &conn, path, true, QStringLiteral("bench_rows"), false);
+        const bool ok = dunvale::LoadTableFromXml(form, &conn, xmlPath, true, QStringLiteral("bench_rows"), false);
         const double secs = t.nsecsElapsed() / 1e9;
-        const double used = benchsupport::cpuSeconds() - cpu;
+        loaderCpu = (benchsupport::cpuSeconds() - cpu) / double(rows) * 1e6;
+        win::setMessageBoxService(nullptr);
         if (!ok || countRows() != rows) {
-            std::fprintf(stderr, "the loader failed (see %s)\n", qPrintable(dunvale::Global::logFilePath()));
+            std::fprintf(stderr, "the loader failed: %s\n", qPrintable(box.prompt));
             std::exit(1);
         }
-        return Measure{rows / secs, used / rows * 1e6};
+        return secs;
     };
-    auto runInsert = [&] {
-        exec(pg.get(), "TRUNCATE bench_rows");
-        const double cpu = benchsupport::cpuSeconds();
+    // One transaction: the delete, then batches of 200 rows, each sent while
+    // the results of the one before are still on their way.
+    const auto runInsert = [&] {
         QElapsedTimer t;
         t.start();
-        exec(pg.get(), "BEGIN");
-        const char* values[7];
-        for (const QByteArrayList& r : text) {
-            for (int i = 0; i < 7; ++i)
-                values[i] = r[i].isNull() ? nullptr : r[i].constData();
-            PgResult res(PQexecPrepared(pg.get(), "ins", 7, values, nullptr, nullptr, 0));
-            check(pg.get(), res.get(), PGRES_COMMAND_OK, "insert");
+        exec(c, "BEGIN");
+        exec(c, "DELETE FROM bench_rows");
+        if (!PQenterPipelineMode(c))
+            die(c, "pipeline");
+        const auto readBatch = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                PgResult r(PQgetResult(c));
+                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+                    die(c, "insert");
+                PgResult end(PQgetResult(c));  // the end of this query's results
+            }
+            PgResult sync(PQgetResult(c));
+            if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+                die(c, "sync");
+        };
+        constexpr size_t kBatch = 200;
+        size_t inFlight = 0;
+        std::vector<const char*> values(size_t(shape.columns));
+        for (size_t first = 0; first < text.size(); first += kBatch) {
+            const size_t count = std::min(kBatch, text.size() - first);
+            for (size_t r = first; r < first + count; ++r) {
+                for (int i = 0; i < shape.columns; ++i)
+                    values[size_t(i)] = text[r][i].isNull() ? nullptr : text[r][i].constData();
+                if (!PQsendQueryPrepared(c, "ins", shape.columns, values.data(), nullptr, nullptr, 0))
+                    die(c, "send");
+            }
+            PQpipelineSync(c);
+            if (inFlight)
+                readBatch(inFlight);
+            inFlight = count;
         }
-        exec(pg.get(), "COMMIT");
-        const double secs = t.nsecsElapsed() / 1e9;
-        return Measure{rows / secs, (benchsupport::cpuSeconds() - cpu) / rows * 1e6};
+        if (inFlight)
+            readBatch(inFlight);
+        PQexitPipelineMode(c);
+        exec(c, "COMMIT");
+        return t.nsecsElapsed() / 1e9;
     };
-
-    // The data file read alone (open, every field of every row): the loader's
-    // share that no INSERT has.
-    double readCpuPerRow = 0;
-    {
-        const double cpu = benchsupport::cpuSeconds();
-        adodb::Recordset source;
-        source.Open(path);
-        long n = 0;
-        while (!source.Eof()) {
-            for (int i = 0; i < source.Fields().Count(); ++i)
-                (void)source.Fields(i).Value();
-            source.MoveNext();
-            ++n;
-        }
-        readCpuPerRow = (benchsupport::cpuSeconds() - cpu) / n * 1e6;
-    }
-
-    std::vector<double> ratios;
-    Measure bestLoader, bestInsert;
-    for (int round = 0; round < fastRounds; ++round) {
-        Measure l, i;
-        if (round % 2 == 0) {
-            l = runLoader();
-            i = runInsert();
-        } else {
-            i = runInsert();
-            l = runLoader();
-        }
-        ratios.push_back(l.rate / i.rate);
-        std::printf("pair %d: loader %.0f rows/s (%.1f us CPU/row), INSERT in one transaction %.0f rows/s "
-                    "(%.1f us CPU/row), ratio %.3f\n",
-                    round + 1, l.rate, l.cpuPerRow, i.rate, i.cpuPerRow, ratios.back());
-        std::fflush(stdout);
-        if (l.rate > bestLoader.rate)
-            bestLoader = l;
-        if (i.rate > bestInsert.rate)
-            bestInsert = i;
-    }
-    std::vector<double> sorted = ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
-                                            : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-
-    exec(pg.get(), "TRUNCATE bench_rows");
-    double copyRate = 0;
-    {
+    const auto runCopy = [&] {
         QElapsedTimer t;
         t.start();
-        PgResult start(PQexec(pg.get(), "COPY bench_rows FROM STDIN"));
-        check(pg.get(), start.get(), PGRES_COPY_IN, "copy");
-        QByteArray line;
-        for (const QByteArrayList& r : text) {
-            line.clear();
-            for (int i = 0; i < 7; ++i) {
-                if (i)
-                    line += '\t';
-                line += r[i].isNull() ? QByteArray("\\N") : r[i];
-            }
-            line += '\n';
-            if (PQputCopyData(pg.get(), line.constData(), int(line.size())) != 1) {
-                std::fprintf(stderr, "copy: %s\n", PQerrorMessage(pg.get()));
-                return 1;
+        exec(c, "BEGIN");
+        exec(c, "DELETE FROM bench_rows");
+        PgResult start(PQexec(c, "COPY bench_rows FROM STDIN"));
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
+            die(c, "copy");
+        QFile file(copyPath);
+        file.open(QIODevice::ReadOnly);
+        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        qint64 n = 0;
+        while ((n = file.read(chunk.data(), chunk.size())) > 0)
+            if (PQputCopyData(c, chunk.constData(), int(n)) != 1)
+                die(c, "copy data");
+        PQputCopyEnd(c, nullptr);
+        PgResult end(PQgetResult(c));
+        if (PQresultStatus(end.get()) != PGRES_COMMAND_OK)
+            die(c, "copy end");
+        exec(c, "COMMIT");
+        return t.nsecsElapsed() / 1e9;
+    };
+
+    std::printf("rows: %ld, data file: %lld KB, %d rounds\n", rows, fileBytes / 1024, rounds);
+    std::vector<double> toCopy, toInsert;
+    for (int round = 0; round < rounds; ++round) {
+        double load = 0, insert = 0, copy = 0;
+        for (int k = 0; k < 3; ++k) {
+            exec(c, "TRUNCATE bench_rows");  // each starts on an empty table, its delete finds nothing
+            switch ((round + k) % 3) {
+            case 0: load = runLoader(); break;
+            case 1: insert = runInsert(); break;
+            default: copy = runCopy(); break;
             }
         }
-        PQputCopyEnd(pg.get(), nullptr);
-        PgResult end(PQgetResult(pg.get()));
-        check(pg.get(), end.get(), PGRES_COMMAND_OK, "copy end");
-        copyRate = rows / (t.nsecsElapsed() / 1e9);
+        toCopy.push_back(load / copy);
+        toInsert.push_back(load / insert);
+        std::printf("round %d: load %.0f rows/s (%.1f us CPU/row), pipelined INSERT %.0f rows/s, COPY from the file "
+                    "%.0f rows/s\n",
+                    round + 1, rows / load, loaderCpu, rows / insert, rows / copy);
     }
     prep.reset();
     pg.reset();
-
-    // The loader's peak memory, in a process of its own.
-    const long peakKb = loadPeak(database, path, QStringLiteral("bench_rows"));
-
-    // Files whose size is one huge value: every copy of it the load makes
-    // shows in the peak (the text as read, as a Variant, as sent). Plain
-    // text, text of two-byte characters, and binary data written as hex.
-    struct HugeKind {
-        const char* label;
-        adodb::DataTypeEnum type;
-        const char* column;
-        Variant (*value)();  // made only while its file is written
-    };
-    const std::vector<HugeKind> hugeKinds = {
-        {"ASCII text", adodb::adLongVarWChar, "text", [] { return Variant(QString(kHugeChars, QLatin1Char('x'))); }},
-        {"two-byte characters", adodb::adLongVarWChar, "text",
-         [] { return Variant(QString(kHugeChars / 2, QChar(0xE8))); }},
-        {"binary, hex", adodb::adLongVarBinary, "bytea",
-         [] { return Variant::fromBytes(QByteArray(kHugeChars / 2, '\x5A')); }},
-    };
-    struct HugePeak {
-        qint64 fileBytes;
-        long peakKb;
-    };
-    std::vector<HugePeak> hugePeaks;
-    for (const HugeKind& kind : hugeKinds) {
-        const QString hugePath = tmp.filePath(QStringLiteral("HUGE.XML"));
-        std::vector<adodb::ColumnInfo> hugeColumns(2);
-        hugeColumns[0].name = QStringLiteral("id");
-        hugeColumns[0].type = adodb::adInteger;
-        hugeColumns[1].name = QStringLiteral("body");
-        hugeColumns[1].type = kind.type;
-        {
-            const std::vector<adodb::Row> data{{Variant::fromLong(1), Variant::null()}, {Variant::fromLong(2), kind.value()}};
-            adodb::persisted::writeFile(hugePath, hugeColumns, data);
-        }
-        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS bench_huge"));
-        conn.Execute(QStringLiteral("CREATE TABLE bench_huge (id integer primary key, body %1)")
-                         .arg(QLatin1String(kind.column)));
-        const long peak = loadPeak(database, hugePath, QStringLiteral("bench_huge"));
-        hugePeaks.push_back({QFileInfo(hugePath).size(), peak});
-    }
     conn.Close();
+
+    // Peaks, each load in a fresh process.
+    struct Peak {
+        QString name;
+        qint64 fileBytes;
+        long kb;
+    };
+    std::vector<Peak> peaks;
+    const auto measure = [&](const QString& name, const Shape& s, long n) {
+        {
+            adodb::Connection admin;
+            admin.Open(connectionString(database));
+            admin.Execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
+            admin.Execute(QString::fromLatin1(s.create));
+        }
+        const QString path = tmp.filePath(QStringLiteral("PEAK.XML"));
+        const qint64 bytes = writeFiles(s, n, path, tmp.filePath(QStringLiteral("peak.copy")), nullptr);
+        QFile::remove(tmp.filePath(QStringLiteral("peak.copy")));
+        peaks.push_back({name, bytes, loadPeak(database, path)});
+        QFile::remove(path);
+        std::printf("%s: data file %lld KB, peak %ld KB above the resident size before the load\n", qPrintable(name),
+                    bytes / 1024, peaks.back().kb);
+    };
+    measure(QStringLiteral("load-10000-rows"), productRows(), 10000);
+    if (peakRows != 10000)
+        measure(QStringLiteral("load-%1-rows").arg(peakRows), productRows(), peakRows);
+    measure(QStringLiteral("load-2KiB-values"), wideRows(2048), 2000);
+    measure(QStringLiteral("load-30KB-values"), wideRows(30000), 2000);
+    measure(QStringLiteral("load-60KiB-values"), wideRows(60 * 1024), 2000);
 
     {
         adodb::Connection admin;
@@ -385,21 +444,15 @@ int main(int argc, char** argv)
         admin.Execute(QStringLiteral("DROP DATABASE ") + database);
     }
 
-    std::printf("rows: %ld, data file: %lld KB\n", rows, fileBytes / 1024);
-    std::printf("  LoadTableFromXml (best):                %8.0f rows/s  %5.1f us CPU/row\n", bestLoader.rate,
-                bestLoader.cpuPerRow);
-    std::printf("  prepared INSERT in one transaction:     %8.0f rows/s  %5.1f us CPU/row\n", bestInsert.rate,
-                bestInsert.cpuPerRow);
-    std::printf("  loader / INSERT, median of %zu pairs: %.3f (range %.3f-%.3f; goal >= 0.8)\n", ratios.size(), median,
-                sorted.front(), sorted.back());
-    std::printf("COPY FROM STDIN: %.0f rows/s; loader / COPY: %.3f\n", copyRate, bestLoader.rate / copyRate);
-    std::printf("reading the data file alone: %.1f us CPU/row\n", readCpuPerRow);
-    std::printf("loader peak memory: %ld KB above the resident size before it, %.2f x the data file (goal < 3)\n",
-                peakKb, double(peakKb) * 1024 / double(fileBytes));
-    for (size_t i = 0; i < hugeKinds.size(); ++i)
-        std::printf("one huge value, %s: data file %lld KB, peak %ld KB above the resident size before it, %.2f x the "
-                    "data file (goal < 3)\n",
-                    hugeKinds[i].label, hugePeaks[i].fileBytes / 1024, hugePeaks[i].peakKb,
-                    double(hugePeaks[i].peakKb) * 1024 / double(hugePeaks[i].fileBytes));
+    long lowest = peaks.front().kb, highest = peaks.front().kb;
+    for (const Peak& p : peaks) {
+        lowest = std::min(lowest, p.kb);
+        highest = std::max(highest, p.kb);
+    }
+    std::printf("peaks from %ld KB to %ld KB: spread %ld KB (goal within 10 MB)\n\n", lowest, highest, highest - lowest);
+    std::printf("ratio load/copy-from-file: %.3f\n", median(toCopy));
+    std::printf("ratio load/pipelined-insert: %.3f\n", median(toInsert));
+    for (const Peak& p : peaks)
+        std::printf("peak %s: %.3f\n", qPrintable(p.name), double(p.kb) * 1024 / double(p.fileBytes));
     return 0;
 }

@@ -1,21 +1,24 @@
-// transfer_copy_bench [ROWS] [SMALL_ROWS] [ROUNDS]: writes an Access table
-// of ROWS rows (default 200,000) with the Jet 4 writer and copies it into
-// the project's PostgreSQL instance through Fennoch's TransferTable, in
-// commit windows (rows sent pipelined, one commit for up to 200 rows) and row
-// by row (each row committing on its own), and in the same run the same rows through (a) a bare libpq prepared INSERT per
-// row on the same connection (values read from the Access file beforehand,
-// as text) and (b) mdb-export piped into one COPY FROM STDIN. TransferTable
-// and the INSERT alternate for ROUNDS rounds (default 2, each going first in
-// every other round), the windowed copy runs in every round too, and the best
-// round of each counts, so that drift of a
-// shared machine falls on both. BENCH_ASYNC_COMMIT=1 turns synchronous_commit
-// off on the connection (the work of client, protocol and server instead of
-// the disk's flush). Prints rows/s and the ratios, and the peak resident
-// memory of the windowed TransferTable on a table of SMALL_ROWS rows (default 20,000) and
-// on the big one.
+// transfer_copy_bench [ROUNDS [ROWS...]]: Fennoch's table copy against the
+// best ways a careful engineer would store the same rows, in one run on the
+// project's PostgreSQL instance (PGSERVICEFILE, service SQLEXPRESS), with
+// durable commits (synchronous_commit on), for Access tables of each ROWS
+// (default 20,000 and 200,000):
+//   - copy: TransferTable as the transfer runs it (commit windows of 200 rows);
+//   - pipelined-insert: a prepared INSERT per row, the rows read from the
+//     Access file beforehand as text, pipelined in batches of 200 rows that
+//     each commit (the copy's windows), each batch sent before the results of
+//     the one before are read;
+//   - copy-from-file: COPY FROM STDIN fed with a file holding the same rows
+//     in COPY's text format (one commit).
+// Each contender starts on an emptied table; the three run ROUNDS rounds
+// (default 3) in an order that turns each round. Each round's ratio is the
+// copy's time over the baseline's; the result is the median over the rounds.
+// Memory: the copy of each table runs again in a fresh process (the program
+// starts itself with --copy-peak), its peak resident memory above the
+// resident size before the copy.
 //
-// Runs against the project's PostgreSQL instance: PGSERVICEFILE names the
-// service file with the service SQLEXPRESS (see run-transfer.sh).
+// Ends with "ratio copy/BASELINE/ROWS-rows: R" and "peak copy-ROWS-rows: M"
+// lines (M: the peak over the Access file's size).
 #include "support/process_stats.h"
 
 #include "module1.h"
@@ -29,43 +32,43 @@
 #include "win/system.h"
 
 #include <QCoreApplication>
-#include <array>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <libpq-fe.h>
-#include <algorithm>
 #include <memory>
 
 using automation::Variant;
 
-using benchsupport::resetPeak;
-
 namespace {
 
 const QString kDatabase = QStringLiteral("meridel_transfer_bench");
+constexpr int kColumns = 7;
+const char* kCreate = "CREATE TABLE %1 (id integer PRIMARY KEY, codice varchar(12), descrizione varchar(80), "
+                      "importo numeric(12,2), quantita integer, data timestamp, attivo boolean)";
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-void check(PGconn* c, PGresult* r, const char* what)
+[[noreturn]] void die(PGconn* c, const char* what)
 {
-    const ExecStatusType s = PQresultStatus(r);
-    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_COPY_IN) {
-        std::fprintf(stderr, "%s: %s%s\n", what, PQresultErrorMessage(r), PQerrorMessage(c));
-        std::exit(1);
-    }
+    std::fprintf(stderr, "%s: %s\n", what, PQerrorMessage(c));
+    std::exit(1);
 }
 
-void exec(PGconn* c, const char* sql)
+void exec(PGconn* c, const QString& sql)
 {
-    Result r(PQexec(c, sql));
-    check(c, r.get(), sql);
+    Result r(PQexec(c, sql.toUtf8().constData()));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        die(c, qPrintable(sql));
 }
 
 class Progress final : public fennoch::ProgressTool {
@@ -109,32 +112,222 @@ void writeAccess(const QString& path, const QString& table, int rows)
     w.save(path);
 }
 
-const char* kCreate = "CREATE TABLE %1 (id integer PRIMARY KEY, codice varchar(12), descrizione varchar(80), "
-                      "importo numeric(12,2), quantita integer, data timestamp, attivo boolean)";
-
-struct Timing {
-    double seconds;
-    long peakKb;    // the process's peak resident memory during the copy
-    long growthKb;  // that peak less the memory before the copy
-};
-
-Timing transferTable(const QString& table, int rows, fennoch::CopyStores stores)
+QString server()
 {
-    fennoch::setCopyStores(stores);
+    return win::computerName() + QStringLiteral("\\SQLEXPRESS");
+}
+
+bool openConnections(const QString& mdb)
+{
+    QString message;
+    QString sql = fennoch::Module1::kSqlTrustedTemplate;
+    QString access = fennoch::Module1::kAccessTemplate;
+    if (!fennoch::Module1::OpenSqlConnection(sql, server(), kDatabase, false, message, QString(), QString())
+        || !fennoch::Module1::OpenAccessConnection(access, mdb, false, message)) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return false;
+    }
+    return true;
+}
+
+// TransferTable of `table` into the table of the same name; its seconds.
+double transferTable(const QString& table, int rows)
+{
     Form form;
     int32_t tot = 0;
     form.total.setMax(rows);
-    resetPeak();
-    const long before = benchsupport::statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
     if (!fennoch::TransferTable(form, tot, table, rows, QString()) || tot != rows) {
         std::fprintf(stderr, "TransferTable of %s failed (%d rows)\n", qPrintable(table), tot);
         std::exit(1);
     }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    const long peak = benchsupport::statusKb("VmHWM:");
-    return {seconds, peak, peak - before};
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The copy in a process of its own (--copy-peak MDB TABLE ROWS): prints its
+// peak in KB above the resident size before it.
+int copyPeakChild(const QString& mdb, const QString& table, int rows)
+{
+    if (!openConnections(mdb))
+        return 1;
+    const long before = benchsupport::statusKb("VmRSS:");
+    benchsupport::resetPeak();
+    transferTable(table, rows);
+    std::printf("%ld\n", benchsupport::statusKb("VmHWM:") - before);
+    return 0;
+}
+
+long copyPeak(const QString& mdb, const QString& table, int rows)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--copy-peak"), mdb, table, QString::number(rows)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "the measuring process failed\n");
+        std::exit(1);
+    }
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct SizeResult {
+    int rows;
+    double toCopy, toInsert;
+    long peakKb;
+    qint64 mdbBytes;
+};
+
+SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds)
+{
+    const QString table = QStringLiteral("T_%1").arg(rows);
+    const QString mdb = dir.filePath(QStringLiteral("bench-%1.mdb").arg(rows));
+    writeAccess(mdb, table, rows);
+    const QString dest = table.toLower();
+    exec(c, QString::fromLatin1(kCreate).arg(dest));
+    exec(c, QString::fromLatin1(kCreate).arg(dest + QStringLiteral("_base")));
+
+    // The rows as text, read from the Access file beforehand, and as a COPY file.
+    std::vector<std::array<QByteArray, kColumns>> texts;
+    texts.reserve(static_cast<size_t>(rows));
+    const QString copyPath = dir.filePath(QStringLiteral("rows-%1.copy").arg(rows));
+    {
+        QString access = fennoch::Module1::kAccessTemplate;
+        QString message;
+        fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
+        const auto rs = fennoch::Module1::cnAccess->Execute(QStringLiteral("select * from ") + table);
+        QFile copyFile(copyPath);
+        copyFile.open(QIODevice::WriteOnly);
+        QByteArray line;
+        while (!rs->Eof()) {
+            std::array<QByteArray, kColumns> row;
+            line.clear();
+            for (int i = 0; i < kColumns; ++i) {
+                const Variant v = rs->Fields(i).Value();
+                auto& text = row[static_cast<size_t>(i)];
+                text = v.isNull() ? QByteArray()
+                       : i == 5   ? automation::dateTimeFromDate(v.toDate()).toString(Qt::ISODate).toUtf8()
+                       : i == 6   ? QByteArray(v.toBoolean() ? "t" : "f")
+                                  : v.toString().toUtf8();
+                line += (i ? "\t" : "") + (text.isNull() ? QByteArray("\\N") : text);
+            }
+            copyFile.write(line + '\n');
+            texts.push_back(std::move(row));
+            rs->MoveNext();
+        }
+    }
+    const QByteArray insert = QStringLiteral("INSERT INTO %1_base (id, codice, descrizione, importo, quantita, data, "
+                                             "attivo) VALUES ($1, $2, $3, $4, $5, $6, $7)")
+                                  .arg(dest)
+                                  .toUtf8();
+    Result prep(PQprepare(c, qPrintable(dest), insert.constData(), kColumns, nullptr));
+    if (PQresultStatus(prep.get()) != PGRES_COMMAND_OK)
+        die(c, "prepare");
+
+    const auto runCopy = [&] {
+        exec(c, QStringLiteral("TRUNCATE ") + dest);
+        return transferTable(table, rows);
+    };
+    // Batches of 200 rows, each its own transaction (the pipeline's sync
+    // ends one), one batch on its way while the next is sent.
+    const auto runInsert = [&] {
+        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
+        QElapsedTimer t;
+        t.start();
+        if (!PQenterPipelineMode(c))
+            die(c, "pipeline");
+        const auto readBatch = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                Result r(PQgetResult(c));
+                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+                    die(c, "insert");
+                Result end(PQgetResult(c));
+            }
+            Result sync(PQgetResult(c));
+            if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+                die(c, "sync");
+        };
+        constexpr size_t kBatch = 200;
+        size_t inFlight = 0;
+        const char* values[kColumns];
+        for (size_t first = 0; first < texts.size(); first += kBatch) {
+            const size_t count = std::min(kBatch, texts.size() - first);
+            for (size_t r = first; r < first + count; ++r) {
+                for (int i = 0; i < kColumns; ++i) {
+                    const QByteArray& v = texts[r][static_cast<size_t>(i)];
+                    values[i] = v.isNull() ? nullptr : v.constData();
+                }
+                if (!PQsendQueryPrepared(c, qPrintable(dest), kColumns, values, nullptr, nullptr, 0))
+                    die(c, "send");
+            }
+            PQpipelineSync(c);
+            if (inFlight)
+                readBatch(inFlight);
+            inFlight = count;
+        }
+        if (inFlight)
+            readBatch(inFlight);
+        PQexitPipelineMode(c);
+        return t.nsecsElapsed() / 1e9;
+    };
+    const auto runCopyFromFile = [&] {
+        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
+        QElapsedTimer t;
+        t.start();
+        Result start(PQexec(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8().constData()));
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
+            die(c, "copy");
+        QFile file(copyPath);
+        file.open(QIODevice::ReadOnly);
+        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        qint64 n = 0;
+        while ((n = file.read(chunk.data(), chunk.size())) > 0)
+            if (PQputCopyData(c, chunk.constData(), int(n)) != 1)
+                die(c, "copy data");
+        PQputCopyEnd(c, nullptr);
+        Result end(PQgetResult(c));
+        if (PQresultStatus(end.get()) != PGRES_COMMAND_OK)
+            die(c, "copy end");
+        return t.nsecsElapsed() / 1e9;
+    };
+
+    QString access = fennoch::Module1::kAccessTemplate;
+    QString message;
+    fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
+    SizeResult result{rows, 0, 0, 0, QFileInfo(mdb).size()};
+    std::vector<double> toCopy, toInsert;
+    for (int round = 0; round < rounds; ++round) {
+        double copy = 0, insert = 0, file = 0;
+        for (int k = 0; k < 3; ++k) {
+            switch ((round + k) % 3) {
+            case 0: copy = runCopy(); break;
+            case 1: insert = runInsert(); break;
+            default: file = runCopyFromFile(); break;
+            }
+        }
+        toCopy.push_back(copy / file);
+        toInsert.push_back(copy / insert);
+        std::printf("%d rows, round %d: copy %.0f rows/s, pipelined INSERT %.0f rows/s, COPY from the file %.0f "
+                    "rows/s\n",
+                    rows, round + 1, rows / copy, rows / insert, rows / file);
+    }
+    result.toCopy = median(toCopy);
+    result.toInsert = median(toInsert);
+    prep.reset();
+    exec(c, QStringLiteral("DEALLOCATE \"%1\"").arg(dest));
+    result.peakKb = copyPeak(mdb, table, rows);
+    std::printf("%d rows: Access file %lld KB, copy peak %ld KB above the resident size before it\n", rows,
+                result.mdbBytes / 1024, result.peakKb);
+    exec(c, QStringLiteral("DROP TABLE %1, %1_base").arg(dest));
+    QFile::remove(copyPath);
+    QFile::remove(mdb);
+    return result;
 }
 
 }  // namespace
@@ -142,150 +335,53 @@ Timing transferTable(const QString& table, int rows, fennoch::CopyStores stores)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
-    const int smallRows = argc > 2 ? std::atoi(argv[2]) : 20000;
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 5 && qstrcmp(argv[1], "--copy-peak") == 0)
+        return copyPeakChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {20000, 200000};
+    if (qEnvironmentVariableIsEmpty("PGSERVICEFILE")) {
+        std::fprintf(stderr, "PGSERVICEFILE is not set: start the instance (scripts/pg-instance.sh) first\n");
+        return 2;
+    }
     QTemporaryDir dir;
-    const QString mdb = dir.filePath(QStringLiteral("bench.mdb"));
-    std::printf("writing the Access file (%d and %d rows)...\n", rows, smallRows);
-    writeAccess(mdb, QStringLiteral("T_BIG"), rows);
-    const QString smallMdb = dir.filePath(QStringLiteral("small.mdb"));
-    writeAccess(smallMdb, QStringLiteral("T_SMALL"), smallRows);
-
-    const QString server = win::computerName() + QStringLiteral("\\SQLEXPRESS");
     {
         adodb::Connection master;
-        master.Open(QStringLiteral("Provider=SQLNCLI;Server=%1;Database=master; Trusted_Connection=yes;").arg(server));
+        master.Open(QStringLiteral("Provider=SQLNCLI;Server=%1;Database=master; Trusted_Connection=yes;").arg(server()));
         master.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDatabase));
         master.Execute(QStringLiteral("CREATE DATABASE %1").arg(kDatabase));
     }
-    QString tmpl = fennoch::Module1::kSqlTrustedTemplate;
+    QString sql = fennoch::Module1::kSqlTrustedTemplate;
     QString message;
-    if (!fennoch::Module1::OpenSqlConnection(tmpl, server, kDatabase, false, message, QString(), QString())) {
+    if (!fennoch::Module1::OpenSqlConnection(sql, server(), kDatabase, false, message, QString(), QString())) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return 1;
     }
     PGconn* c = adodb::sqlserver::nativeConnection(*fennoch::Module1::cnSql);
-    for (const char* t : {"t_big", "t_small", "t_bare", "t_copy"})
-        exec(c, QString::fromLatin1(kCreate).arg(QLatin1String(t)).toUtf8().constData());
-    const bool async = qEnvironmentVariableIntValue("BENCH_ASYNC_COMMIT") == 1;
-    if (async)
-        exec(c, "SET synchronous_commit = off");
-    std::printf("synchronous_commit %s, %d rounds\n", async ? "off" : "on", rounds);
+    Result sync(PQexec(c, "SHOW synchronous_commit"));
+    std::printf("synchronous_commit %s, %d rounds\n", PQgetvalue(sync.get(), 0, 0), rounds);
 
-    // Memory: the small table first, then the big one.
-    QString access = fennoch::Module1::kAccessTemplate;
-    fennoch::Module1::OpenAccessConnection(access, smallMdb, false, message);
-    const Timing small = transferTable(QStringLiteral("T_SMALL"), smallRows, fennoch::CopyStores::Windowed);
-    access = fennoch::Module1::kAccessTemplate;
-    fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
-
-    // The bare per-row INSERT: values read beforehand, as text.
-    std::vector<std::array<QByteArray, 7>> texts;
-    texts.reserve(static_cast<size_t>(rows));
-    {
-        const auto rs = fennoch::Module1::cnAccess->Execute(QStringLiteral("select * from T_BIG"));
-        while (!rs->Eof()) {
-            std::array<QByteArray, 7> row;
-            for (int i = 0; i < 7; ++i) {
-                const Variant v = rs->Fields(i).Value();
-                row[static_cast<size_t>(i)] =
-                    v.isNull() ? QByteArray()
-                    : i == 5   ? automation::dateTimeFromDate(v.toDate()).toString(Qt::ISODate).toUtf8()
-                    : i == 6   ? QByteArray(v.toBoolean() ? "t" : "f")
-                               : v.toString().toUtf8();
-            }
-            texts.push_back(std::move(row));
-            rs->MoveNext();
-        }
-    }
-    Result prep(PQprepare(c, "bare_insert",
-                          "INSERT INTO t_bare (id, codice, descrizione, importo, quantita, data, attivo) "
-                          "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                          7, nullptr));
-    check(c, prep.get(), "prepare");
-    const auto bareInsert = [&] {
-        exec(c, "TRUNCATE t_bare");
-        QElapsedTimer timer;
-        timer.start();
-        for (const auto& row : texts) {
-            const char* values[7];
-            for (int i = 0; i < 7; ++i)
-                values[i] = row[static_cast<size_t>(i)].isNull() ? nullptr : row[static_cast<size_t>(i)].constData();
-            Result r(PQexecPrepared(c, "bare_insert", 7, values, nullptr, nullptr, 0));
-            check(c, r.get(), "bare insert");
-        }
-        return timer.nsecsElapsed() / 1e9;
-    };
-
-    Timing big{1e300, 0, 0};
-    Timing windowed{1e300, 0, 0};
-    double bare = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        exec(c, "TRUNCATE t_big");
-        const Timing w = transferTable(QStringLiteral("T_BIG"), rows, fennoch::CopyStores::Windowed);
-        std::printf("round %d: TransferTable in windows %.1f s\n", round + 1, w.seconds);
-        windowed.seconds = std::min(windowed.seconds, w.seconds);
-        windowed.peakKb = std::max(windowed.peakKb, w.peakKb);
-        windowed.growthKb = std::max(windowed.growthKb, w.growthKb);
-        for (int k = 0; k < 2; ++k) {
-            if ((k == 0) == (round % 2 == 0)) {
-                exec(c, "TRUNCATE t_big");
-                const Timing t = transferTable(QStringLiteral("T_BIG"), rows, fennoch::CopyStores::RowByRow);
-                std::printf("round %d: TransferTable %.1f s\n", round + 1, t.seconds);
-                if (t.seconds < big.seconds)
-                    big.seconds = t.seconds;
-                big.peakKb = std::max(big.peakKb, t.peakKb);
-                big.growthKb = std::max(big.growthKb, t.growthKb);
-            } else {
-                const double b = bareInsert();
-                std::printf("round %d: bare INSERT %.1f s\n", round + 1, b);
-                bare = std::min(bare, b);
-            }
-        }
-    }
-
-    // mdb-export piped into COPY.
-    QElapsedTimer copyTimer;
-    copyTimer.start();
-    QProcess exporter;
-    exporter.start(QStringLiteral("mdb-export"),
-                   {QStringLiteral("-H"), QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), mdb,
-                    QStringLiteral("T_BIG")});
-    exec(c, "COPY t_copy FROM STDIN (FORMAT csv)");
-    while (exporter.waitForReadyRead(-1) || exporter.bytesAvailable() > 0) {
-        const QByteArray chunk = exporter.readAll();
-        if (chunk.isEmpty() && exporter.state() == QProcess::NotRunning)
-            break;
-        PQputCopyData(c, chunk.constData(), static_cast<int>(chunk.size()));
-    }
-    exporter.waitForFinished(-1);
-    PQputCopyEnd(c, nullptr);
-    Result copyResult(PQgetResult(c));
-    check(c, copyResult.get(), "copy");
-    const double copy = copyTimer.nsecsElapsed() / 1e9;
-    Result counted(PQexec(c, "SELECT (SELECT count(*) FROM t_big), (SELECT count(*) FROM t_bare), "
-                             "(SELECT count(*) FROM t_copy)"));
-    std::printf("rows stored: TransferTable %s, bare INSERT %s, COPY %s\n", PQgetvalue(counted.get(), 0, 0),
-                PQgetvalue(counted.get(), 0, 1), PQgetvalue(counted.get(), 0, 2));
-
-    std::printf("\n| writer (%d rows, best round) | rows/s | time |\n|---|---:|---:|\n", rows);
-    std::printf("| TransferTable in commit windows | %.0f | %.1f s |\n", rows / windowed.seconds, windowed.seconds);
-    std::printf("| TransferTable row by row (a commit a row) | %.0f | %.1f s |\n", rows / big.seconds, big.seconds);
-    std::printf("| bare prepared INSERT, same connection | %.0f | %.1f s |\n", rows / bare, bare);
-    std::printf("| mdb-export | COPY FROM STDIN | %.0f | %.1f s |\n", rows / copy, copy);
-    std::printf("\nratio windowed / row by row: %.2f (goal >= 5)\n", big.seconds / windowed.seconds);
-    std::printf("ratio row by row / prepared INSERT: %.3f (goal >= 0.85)\n", bare / big.seconds);
-    std::printf("ratio windowed / mdb-export+COPY: %.3f\n", copy / windowed.seconds);
-    std::printf("\nmemory of the windowed TransferTable (peak RSS, and its growth over the RSS before the copy):\n"
-                "  %d rows: %ld KB (+%ld KB)\n  %d rows: %ld KB (+%ld KB; the process also holds the INSERT's rows)\n",
-                smallRows, small.peakKb, small.growthKb, rows, windowed.peakKb, windowed.growthKb);
+    std::vector<SizeResult> results;
+    for (const int rows : sizes)
+        results.push_back(measureSize(c, dir, rows, rounds));
 
     fennoch::Module1::cnSql.reset();
     fennoch::Module1::cnAccess.reset();
-    adodb::Connection master;
-    master.Open(QStringLiteral("Provider=SQLNCLI;Server=%1;Database=master; Trusted_Connection=yes;").arg(server));
-    master.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+    {
+        adodb::Connection master;
+        master.Open(QStringLiteral("Provider=SQLNCLI;Server=%1;Database=master; Trusted_Connection=yes;").arg(server()));
+        master.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+    }
+    std::printf("\n");
+    for (const SizeResult& r : results) {
+        std::printf("ratio copy/copy-from-file/%d-rows: %.3f\n", r.rows, r.toCopy);
+        std::printf("ratio copy/pipelined-insert/%d-rows: %.3f\n", r.rows, r.toInsert);
+    }
+    for (const SizeResult& r : results)
+        std::printf("peak copy-%d-rows: %.3f\n", r.rows, double(r.peakKb) * 1024 / double(r.mdbBytes));
     return 0;
 }

@@ -47,15 +47,14 @@ QString describe(const std::exception_ptr& failure)
     }
 }
 
-// Rows go to the server a batch at a time: the table's load is one
-// transaction that fails whole, so a row refused at its batch's send fails
-// the table exactly as it would at its own Update, without one round trip
-// per row.
-constexpr long kRowsPerBatch = 200;
-
+// The rows stream to the server as one bulk load (COPY) while the file is
+// read on: the table's load is one transaction that fails whole, so a row
+// refused anywhere fails the table as it would at its own Update, and the
+// server's error names the row.
 void copyRows(TableLoadForm& form, adodb::Recordset& source, adodb::Recordset& dest, bool skipFirstField)
 {
     const int first = skipFirstField ? 1 : 0;
+    dest.setStreamedAppend(true);
     try {
         while (!source.Eof()) {
             dest.AddNew();
@@ -65,16 +64,13 @@ void copyRows(TableLoadForm& form, adodb::Recordset& source, adodb::Recordset& d
             for (int i = first; i < count; ++i)
                 to.Item(i).setValue(from.Item(i).Value());
             dest.Update();
-            if (dest.PendingRecords() >= kRowsPerBatch)
-                dest.UpdateBatch();
             form.setProgressValue(form.progressValue() + 1);
             win::doEvents();
             source.MoveNext();
         }
         dest.UpdateBatch();
     } catch (...) {
-        // The table's transaction is rolled back: the rows still pending are
-        // not to be sent on the way out.
+        // The table's transaction is rolled back: the rows sent are dropped.
         automation::ResumeNext().step([&] { dest.CancelBatch(); });
         throw;
     }
@@ -108,8 +104,9 @@ TableOutcome loadTable(TableLoadForm& form, adodb::Connection* conn, const QStri
         Global::WriteLog(QStringLiteral("Installazione tabella ") + table, 1);
         form.refresh();
 
+        // Read forward as the rows go: memory does not grow with the file.
         adodb::Recordset source;
-        source.Open(path);
+        source.Open(path, nullptr, adodb::adOpenForwardOnly);
         form.setProgressValue(0);
         const long records = source.RecordCount();
         if (records == 0)

@@ -75,6 +75,19 @@ public:
     virtual bool storesBatches() const { return false; }
     virtual void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                              size_t& stored);
+
+    // A stream of new rows, sent as they come and stored by the server as it
+    // reads them (a bulk load): all of them or, when one is refused, none.
+    // streamRow sends a row (the server's generated values are not given
+    // back) and may already raise a refusal the server has sent; endStream
+    // waits for the server and raises the first refused row's error, naming
+    // the row (counted from 1 in the stream) where the server names it;
+    // cancelStream drops the rows sent. Stores without streams
+    // (streamsRows false) raise 3251.
+    virtual bool streamsRows() const { return false; }
+    virtual void streamRow(const Row& values, const std::vector<bool>& assigned);
+    virtual void endStream();
+    virtual void cancelStream();
 };
 
 // A source opened as a recordset: columns known at once, rows fetched only

@@ -9,6 +9,18 @@ namespace adodb {
 
 void Session::setCommandTimeout(int) {}
 
+void RowStore::streamRow(const Row&, const std::vector<bool>&)
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
+void RowStore::endStream()
+{
+    throw adoError(automation::errc::NotSupported);
+}
+
+void RowStore::cancelStream() {}
+
 void RowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned, size_t& stored)
 {
     stored = 0;

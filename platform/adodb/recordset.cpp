@@ -69,6 +69,7 @@ void Recordset::resetCache()
     m_assigned.clear();
     m_pending.clear();
     m_pendingAssigned.clear();
+    m_streamed = 0;
 }
 
 void Recordset::Open(const QString& source, Connection* activeConnection, CursorTypeEnum cursorType,
@@ -79,9 +80,11 @@ void Recordset::Open(const QString& source, Connection* activeConnection, Cursor
     OpenedSource opened;
     std::shared_ptr<Session> session;
     if (!activeConnection) {
-        // A file saved by ADO opens as a static, read-only recordset.
-        opened = persisted::openFile(source);
-        cursorType = adOpenStatic;
+        // A file saved by ADO opens as a static, read-only recordset; asked
+        // for forward-only, it is read as the rows are fetched.
+        const bool forward = cursorType == adOpenForwardOnly;
+        opened = forward ? persisted::openFileForward(source) : persisted::openFile(source);
+        cursorType = forward ? adOpenForwardOnly : adOpenStatic;
         lockType = adLockReadOnly;
     } else {
         session = activeConnection->session();
@@ -257,7 +260,7 @@ long Recordset::RecordCount()
 {
     ensureOpen();
     if (m_cursorType == adOpenForwardOnly)
-        return -1;
+        return cache().knownCount().value_or(-1);
     settleAdded();
     return cache().count();
 }
@@ -498,10 +501,10 @@ void Recordset::Requery()
     }
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
-    if (keep > 0 && !cache().exists(keep)) {
-        const long count = cache().count();
-        keep = count > 0 ? count - 1 : 0;
-    }
+    // Counted before the kept place is read: rows deleted meanwhile must
+    // not send the cursor looking for a row past the new end.
+    if (keep > 0)
+        keep = std::clamp(cache().count() - 1, 0L, keep);
     moveTo(keep);
     notify([](RowObserver& o) { o.rowsReset(); });
 }
@@ -530,7 +533,21 @@ void Recordset::Update()
     if (!m_store)
         throw adoError(errc::NotSupported);
     // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
-    if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_batchUpdates && m_store->storesBatches()) {
+    if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_streamedAppend
+        && m_store->streamsRows()) {
+        if (m_streamed == 0)
+            UpdateBatch();  // rows pending before the stream come first
+        try {
+            m_store->streamRow(m_edit, m_assigned);
+        } catch (...) {
+            m_streamed = 0;  // a refusal ends the stream: none of its rows is kept
+            throw;
+        }
+        ++m_streamed;
+        m_added = std::move(m_edit);
+        m_place = Place::Added;
+    } else if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_batchUpdates
+               && m_store->storesBatches()) {
         m_pending.push_back(std::move(m_edit));
         m_pendingAssigned.push_back(std::move(m_assigned));
     } else if (m_editMode == adEditAdd) {
@@ -582,6 +599,10 @@ void Recordset::addStored(Row row)
 void Recordset::UpdateBatch()
 {
     ensureOpen();
+    if (m_streamed > 0) {
+        m_streamed = 0;  // ended, stored or not
+        m_store->endStream();
+    }
     if (m_pending.empty())
         return;
     size_t stored = 0;
@@ -604,6 +625,10 @@ void Recordset::CancelBatch()
 {
     ensureOpen();
     CancelUpdate();
+    if (m_streamed > 0) {
+        m_streamed = 0;
+        m_store->cancelStream();
+    }
     m_pending.clear();
     m_pendingAssigned.clear();
 }

@@ -93,8 +93,8 @@ public:
     // bookmark. Beyond the rows the cursor stops at BOF or EOF.
     void Move(long numRecords, const automation::Variant& start = automation::Variant());
     // Runs the source again. The cursor stays on the row at the same
-    // position, or the last row when there are fewer; from BOF or EOF it
-    // goes to the first row.
+    // position, or the last row when there are fewer (the rows are counted
+    // first); from BOF or EOF it goes to the first row.
     void Requery();
 
     // A row being added or edited is stored first, as ADO does, unless its
@@ -118,11 +118,20 @@ public:
     // stores them too, as far as they go.
     void UpdateBatch();
     void CancelBatch();
-    long PendingRecords() const { return static_cast<long>(m_pending.size()); }
+    long PendingRecords() const { return static_cast<long>(m_pending.size()) + m_streamed; }
     // With batch-optimistic locking: false makes Update store at once (after
     // the pending rows), as with optimistic locking. True by default.
     void setBatchUpdates(bool deferred) { m_batchUpdates = deferred; }
     bool batchUpdates() const { return m_batchUpdates; }
+    // With batch-optimistic locking and a provider that streams rows (a
+    // bulk load, RowStore::streamRow): true makes Update send each new row
+    // at once into one stream that the server stores as it reads, instead of
+    // keeping it pending. The recordset keeps none of those rows and shows
+    // no value the server generates for them; they count as pending until
+    // UpdateBatch, which ends the stream: all of them stored, or none and the
+    // first refused row's error raised (a refusal may come at an earlier
+    // Update already). CancelBatch drops them. Elsewhere it changes nothing.
+    void setStreamedAppend(bool streamed) { m_streamedAppend = streamed; }
     // Deletes the current row at the source; a pending AddNew is only
     // discarded, a pending edit dropped first.
     void Delete();
@@ -202,6 +211,8 @@ private:
     std::vector<bool> m_assigned;
 
     bool m_batchUpdates = true;
+    bool m_streamedAppend = false;
+    long m_streamed = 0;  // rows sent in the open stream
     std::vector<Row> m_pending;
     std::vector<std::vector<bool>> m_pendingAssigned;
 

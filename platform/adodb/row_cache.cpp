@@ -126,6 +126,17 @@ const Row* RowCache::row(long index)
     return added >= 0 && added < static_cast<long>(m_added.size()) ? &m_added[static_cast<size_t>(added)] : nullptr;
 }
 
+std::optional<long> RowCache::knownCount()
+{
+    if (m_sourceRows || m_pages)
+        return count();
+    // Not kept as the source's count: the stream is read to its end still.
+    const std::optional<long> known = m_stream ? m_stream->count() : std::nullopt;
+    if (!known)
+        return std::nullopt;
+    return *known - static_cast<long>(m_deleted.size()) + static_cast<long>(m_added.size());
+}
+
 long RowCache::count()
 {
     return visibleSourceRows() + static_cast<long>(m_added.size());

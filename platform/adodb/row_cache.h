@@ -39,6 +39,8 @@ public:
     bool exists(long index) { return row(index) != nullptr; }
     // Rows in all.
     long count();
+    // Rows in all when the source knows them without reading them.
+    std::optional<long> knownCount();
 
     // A row's identity (not its position): it stays while rows around it
     // are added or deleted. find gives the row's position, nullopt for a

@@ -58,54 +58,33 @@ protected:
     QTemporaryDir dir;
 };
 
-// The demo table as the installer makes it: its statements from the shipped
-// object script, its rows from its shipped data file.
-class DemoTable : public GridOnServer {
+// A grid on the screen under Gallomer's manager, as a host's list screen
+// binds it, with what the tests read back.
+class ManagedGrid : public GridOnServer {
 protected:
     void SetUp() override
     {
         GridOnServer::SetUp();
-        const QStringList scripts = QDir(kShipped + QStringLiteral("/Script")).entryList({QStringLiteral("TeskDATA*.SQL")});
-        ASSERT_FALSE(scripts.isEmpty());
-        int run = 0;
-        for (const QString& batch : sampledb_test::scriptBatches(kShipped + QStringLiteral("/Script/") + scripts.first(), db.name())) {
-            const QString s = batch.trimmed();
-            if (s.startsWith(QStringLiteral("CREATE TABLE ") + kTable) || s.startsWith(QStringLiteral("ALTER TABLE ") + kTable)) {
-                conn.Execute(s);
-                ++run;
-            }
-        }
-        ASSERT_GE(run, 1);
-        adodb::Recordset source;
-        source.Open(kShipped + QStringLiteral("/TABSTD/ZR07.XML"));
-        adodb::Recordset target;
-        target.Open(QStringLiteral("Select * from ") + kTable, &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
-        while (!source.Eof()) {
-            target.AddNew();
-            for (int i = 0; i < source.Fields().Count(); ++i)
-                target.Fields(i).setValue(source.Fields(i).Value());
-            target.Update();
-            source.MoveNext();
-        }
-        rows = db.scalar(QStringLiteral("select count(*) from ") + kTable).toInt();
-        ASSERT_GT(rows, 20);
-
         grid->resize(900, 500);
         grid->show();
         layouts = dir.filePath(QStringLiteral("layouts/"));
         QDir().mkpath(layouts + QStringLiteral("Std"));
         manager = automation::createObject(gallomer::kProgId, libs.registry());
         manager->connectEvents(gallomer::kEventInterfaceId, events);
-        rs = open(QStringLiteral("Select * from ") + kTable);
-        call(*manager, gallomer::member::Init,
-             {object(grid), object(std::make_shared<gridex::RecordsetObject>(rs)), Variant(layouts),
-              Variant(QStringLiteral("ZR07")), Variant::fromBoolean(true)});
     }
     void TearDown() override
     {
         if (manager)
             call(*manager, gallomer::member::Destroy);
         gridex::PrintDialogService::install(nullptr);
+    }
+
+    void bind(const QString& sql, const QString& layoutName)
+    {
+        rs = open(sql);
+        call(*manager, gallomer::member::Init,
+             {object(grid), object(std::make_shared<gridex::RecordsetObject>(rs)), Variant(layouts), Variant(layoutName),
+              Variant::fromBoolean(true)});
     }
 
     QString texts(int column) const
@@ -137,12 +116,62 @@ protected:
     }
 
     Registered libs;
-    int rows = 0;
     QString layouts;
     std::shared_ptr<gridex::GridControl> grid = std::make_shared<gridex::GridControl>();
     std::shared_ptr<adodb::Recordset> rs;
     std::shared_ptr<automation::Dispatch> manager;
     std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+};
+
+// The demo table as the installer makes it: its statements from the shipped
+// object script, its rows from its shipped data file.
+class DemoTable : public ManagedGrid {
+protected:
+    void SetUp() override
+    {
+        ManagedGrid::SetUp();
+        const QStringList scripts = QDir(kShipped + QStringLiteral("/Script")).entryList({QStringLiteral("TeskDATA*.SQL")});
+        ASSERT_FALSE(scripts.isEmpty());
+        int run = 0;
+        for (const QString& batch : sampledb_test::scriptBatches(kShipped + QStringLiteral("/Script/") + scripts.first(), db.name())) {
+            const QString s = batch.trimmed();
+            if (s.startsWith(QStringLiteral("CREATE TABLE ") + kTable) || s.startsWith(QStringLiteral("ALTER TABLE ") + kTable)) {
+                conn.Execute(s);
+                ++run;
+            }
+        }
+        ASSERT_GE(run, 1);
+        adodb::Recordset source;
+        source.Open(kShipped + QStringLiteral("/TABSTD/ZR07.XML"));
+        adodb::Recordset target;
+        target.Open(QStringLiteral("Select * from ") + kTable, &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+        while (!source.Eof()) {
+            target.AddNew();
+            for (int i = 0; i < source.Fields().Count(); ++i)
+                target.Fields(i).setValue(source.Fields(i).Value());
+            target.Update();
+            source.MoveNext();
+        }
+        rows = db.scalar(QStringLiteral("select count(*) from ") + kTable).toInt();
+        ASSERT_GT(rows, 20);
+        bind(QStringLiteral("Select * from ") + kTable, QStringLiteral("ZR07"));
+    }
+
+    int rows = 0;
+};
+
+// A list of generated items: id, a code whose order is not the ids', a name
+// that is Null for every seventh row.
+class ItemList : public ManagedGrid {
+protected:
+    void makeItems(int count)
+    {
+        conn.Execute(QStringLiteral("create table items as select g as id, "
+                                    "'C' || lpad(((g * 7919) %% %1)::text, 7, '0') as code, "
+                                    "case when g %% 7 = 0 then null else 'item ' || g end as name "
+                                    "from generate_series(1, %1) g").arg(count).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        conn.Execute(QStringLiteral("alter table items add primary key (id)"));
+    }
 };
 
 TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
@@ -193,6 +222,28 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     call(*manager, gallomer::member::Destroy);
     EXPECT_EQ(rs->State(), adodb::adStateClosed);
     EXPECT_EQ(grid->ColumnCount(), 0);
+}
+
+TEST_F(ItemList, RefreshAfterEveryRowWasDeletedLeavesNoRowAndDisablesEditAndDelete)
+{
+    makeItems(990);
+    bind(QStringLiteral("Select * from items order by id"), QStringLiteral("ITEMS"));
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    ASSERT_EQ(grid->CurrentRow(), 990);
+    ASSERT_TRUE(menuItem("mnuDelete")->isEnabled());
+    ASSERT_TRUE(menuItem("mnuEdit")->isEnabled());
+
+    db.exec(QStringLiteral("delete from items"));  // another program empties the list
+    const qsizetype shown = events->seen.size();
+    call(*manager, gallomer::member::Refresh);
+    EXPECT_EQ(grid->RowCount(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_FALSE(menuItem("mnuDelete")->isEnabled());
+    EXPECT_FALSE(menuItem("mnuEdit")->isEnabled());
+    EXPECT_EQ(events->seen.size(), shown);  // no ShowData
 }
 
 TEST_F(DemoTable, LayoutsSavedLoadedAndRestoredFromStd)

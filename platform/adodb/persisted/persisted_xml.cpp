@@ -1,6 +1,8 @@
 #include "persisted_xml.h"
 
 #include "attribute_text.h"
+#include "read_ahead.h"
+#include "row_counter.h"
 #include "rowset_reader.h"
 
 #include "automation/atomic_file.h"
@@ -172,6 +174,79 @@ private:
     bool m_served = false;
 };
 
+// A file read forward: its reader stops after the schema until rows are asked for.
+class ForwardFile {
+public:
+    explicit ForwardFile(const QString& path) : m_path(path)
+    {
+        openRowsetFile(m_file, path);
+        m_reader = std::make_unique<RowsetReader>(path, m_file);
+        m_reader->readSchema();
+    }
+
+    const QString& path() const { return m_path; }
+    RowsetReader& reader() { return *m_reader; }
+    qint64 position() const { return m_file.pos(); }
+
+    // Rows in the file; a document the quick count does not follow is
+    // counted by a second reader, row by row.
+    long count()
+    {
+        QFile file;
+        openRowsetFile(file, m_path);
+        if (const auto quick = countRowsQuickly(file, m_reader->rowElement()))
+            return *quick;
+        file.seek(0);
+        RowsetReader counter(m_path, file);
+        counter.readSchema();
+        RowTable row(static_cast<int>(counter.columns().size()));
+        long rows = 0;
+        while (counter.nextRow(row)) {
+            row.clear();
+            ++rows;
+        }
+        return rows;
+    }
+
+private:
+    QString m_path;
+    QFile m_file;
+    std::unique_ptr<RowsetReader> m_reader;
+};
+
+class ForwardRowStream : public RowStream {
+public:
+    // The rows are parsed ahead on a thread of their own.
+    explicit ForwardRowStream(std::unique_ptr<ForwardFile> file)
+        : m_file(std::move(file)),
+          m_ahead(
+              [f = m_file.get()](Row& row) {
+                  if (f->reader().nextRow(row))
+                      return true;
+                  f->reader().readToEnd();  // a broken tail fails the reading too
+                  return false;
+              },
+              [f = m_file.get()] { return f->position(); })
+    {
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_file->reader().columns(); }
+
+    std::optional<long> count() override
+    {
+        if (!m_count)
+            m_count = m_file->count();
+        return m_count;
+    }
+
+    bool next(Row& row) override { return m_ahead.next(row); }
+
+private:
+    std::unique_ptr<ForwardFile> m_file;
+    ReadAhead m_ahead;  // stopped before the file closes
+    std::optional<long> m_count;
+};
+
 }  // namespace
 
 OpenedSource openFile(const QString& path)
@@ -181,6 +256,22 @@ OpenedSource openFile(const QString& path)
     source.columns = file->columns();
     source.rows = [file] { return std::make_unique<XmlRowStream>(file->rows()); };
     source.pages = [file] { return std::make_unique<XmlRowPages>(file->rows()); };
+    return source;
+}
+
+OpenedSource openFileForward(const QString& path)
+{
+    // The file opened here serves the first read; later reads open it again.
+    auto first = std::make_shared<std::unique_ptr<ForwardFile>>(std::make_unique<ForwardFile>(path));
+    OpenedSource source;
+    source.columns = (*first)->reader().columns();
+    const std::vector<ColumnInfo> columns = source.columns;
+    source.rows = [first, path, columns]() -> std::unique_ptr<RowStream> {
+        std::unique_ptr<ForwardFile> file = *first ? std::move(*first) : std::make_unique<ForwardFile>(path);
+        if (file->reader().columns().size() != columns.size())
+            throw invalidRowsetError(path, QStringLiteral("its fields changed since the recordset was opened"));
+        return std::make_unique<ForwardRowStream>(std::move(file));
+    };
     return source;
 }
 

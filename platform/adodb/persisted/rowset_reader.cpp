@@ -255,18 +255,15 @@ void RowsetReader::readAttributeType()
     m_numbers.push_back(number);
 }
 
-bool RowsetReader::nextRow(RowTable& table)
+bool RowsetReader::toNextRow()
 {
     while (!m_dataDone) {
         const auto token = m_xml.readNext();
         failOnXmlError();
         switch (token) {
         case QXmlStreamReader::StartElement:
-            if (m_xml.namespaceUri() == kRowNs && m_xml.name() == m_rowElement) {
-                fillRow(table);
-                skipElement();  // nested child rows of a shaped rowset are not fields
+            if (m_xml.namespaceUri() == kRowNs && m_xml.name() == m_rowElement)
                 return true;
-            }
             if (isElement(kRowsetNs, QLatin1String("insert")) || isElement(kRowsetNs, QLatin1String("update")))
                 continue;  // their rows are rows of the rowset
             skipElement();     // rs:delete, rs:original and anything unknown
@@ -283,6 +280,24 @@ bool RowsetReader::nextRow(RowTable& table)
         }
     }
     return false;
+}
+
+bool RowsetReader::nextRow(RowTable& table)
+{
+    if (!toNextRow())
+        return false;
+    fillRow(table);
+    skipElement();  // nested child rows of a shaped rowset are not fields
+    return true;
+}
+
+bool RowsetReader::nextRow(Row& row)
+{
+    if (!toNextRow())
+        return false;
+    fillRow(row);
+    skipElement();
+    return true;
 }
 
 void RowsetReader::failOnValue(QStringView text, int index, const QString& problem) const
@@ -325,6 +340,34 @@ void RowsetReader::fillRow(RowTable& table)
     }
     if (!table.endRow())
         fail(QStringLiteral("the row holds more text than can be kept in memory"));
+}
+
+void RowsetReader::fillRow(Row& row)
+{
+    row.assign(m_columns.size(), Variant::null());
+    const QXmlStreamAttributes attrs = m_xml.attributes();
+    size_t expected = 0;
+    QString problem;
+    for (const QXmlStreamAttribute& a : attrs) {
+        std::optional<QByteArray> large = takeSetAside(a.value());
+        if (!a.namespaceUri().isEmpty())
+            continue;
+        int index = -1;
+        const QStringView name = a.name();
+        if (expected < m_attributeNames.size() && m_attributeNames[expected] == name)
+            index = static_cast<int>(expected);
+        else
+            index = m_byAttribute.value(name.toString(), -1);
+        if (index < 0)
+            continue;
+        expected = static_cast<size_t>(index) + 1;
+        const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
+        std::optional<Variant> value =
+            large ? parseApartValue(codec, *large, problem) : parseValue(codec, a.value(), problem);
+        if (!value)
+            failOnValue(large ? QString::fromUtf8(large->left(512)) : a.value().toString(), index, problem);
+        row[static_cast<size_t>(index)] = std::move(*value);
+    }
 }
 
 void RowsetReader::readToEnd()

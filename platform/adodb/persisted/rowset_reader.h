@@ -33,6 +33,13 @@ public:
     // rs:insert and rs:update count as rows; deleted rows and the original
     // values of updated rows do not.
     bool nextRow(RowTable& table);
+    // The same, straight into the values of `row` (one a column, Null where
+    // the row has no attribute), for a reader that keeps no rows.
+    bool nextRow(Row& row);
+
+    // The local name of the row element (in the row namespace), once the
+    // schema is read.
+    const QString& rowElement() const { return m_rowElement; }
 
     // Reads on after the data section to the end of the document, so that a
     // truncated or broken tail is found too.
@@ -51,7 +58,10 @@ private:
     void readElementType();
     void readAttributeType();
     void skipElement();
+    // Reads on to the start of the data section's next row; false after its last.
+    bool toNextRow();
     void fillRow(RowTable& table);
+    void fillRow(Row& row);
     [[noreturn]] void failOnValue(QStringView text, int index, const QString& problem) const;
 
     QString m_path;

@@ -1,6 +1,9 @@
 #include "pg_row_store.h"
 
+#include "pg_copy_stream.h"
 #include "pg_types.h"
+
+#include <algorithm>
 
 namespace adodb::sqlserver {
 
@@ -16,6 +19,8 @@ PgRowStore::PgRowStore(std::shared_ptr<PgLink> link, QByteArray table, std::vect
         present += c.writable && c.primaryKey;
     m_locateByKey = tableKeyColumns > 0 && present == tableKeyColumns;
 }
+
+PgRowStore::~PgRowStore() = default;
 
 PgRowStore::Plan& PgRowStore::insertPlan(const std::vector<bool>& key)
 {
@@ -173,15 +178,16 @@ void PgRowStore::normalise(const Plan& plan, Row& values, size_t first) const
     }
 }
 
-void PgRowStore::takeGenerated(const Plan& plan, const PGresult* result, Row& values) const
+void PgRowStore::takeGenerated(const Plan& plan, const PGresult* result, Row& values, int tuple) const
 {
-    if (plan.results.empty() || PQntuples(result) != 1)
+    if (plan.results.empty() || PQntuples(result) <= tuple)
         return;
     for (int k = 0; k < static_cast<int>(plan.results.size()); ++k) {
         const size_t col = static_cast<size_t>(plan.results[static_cast<size_t>(k)]);
-        values[col] = PQgetisnull(result, 0, k)
+        values[col] = PQgetisnull(result, tuple, k)
                           ? Variant::null()
-                          : valueFromText(m_columns[col].type, PQgetvalue(result, 0, k), PQgetlength(result, 0, k));
+                          : valueFromText(m_columns[col].type, PQgetvalue(result, tuple, k),
+                                          PQgetlength(result, tuple, k));
     }
 }
 
@@ -207,10 +213,69 @@ std::vector<ResultPtr> PgRowStore::sendBatch(size_t count, size_t& failed)
     return m_link->runPipelined(runs, count ? m_batch[0].plan->sql : QByteArray(), failed);
 }
 
+bool PgRowStore::insertTogether(Plan& plan, std::vector<Row>& rows)
+{
+    const size_t perRow = plan.params.size();
+    if (perRow == 0 || perRow * rows.size() > 65535)
+        return false;
+    Plan& together = m_together[{m_key, rows.size()}];
+    if (together.name.isEmpty()) {
+        const qsizetype values = plan.sql.indexOf(" VALUES (");
+        const qsizetype returning = plan.sql.indexOf(" RETURNING ");
+        together.sql = plan.sql.left(values) + " VALUES ";
+        for (size_t r = 0; r < rows.size(); ++r) {
+            together.sql += r ? ", (" : "(";
+            for (size_t k = 0; k < perRow; ++k)
+                together.sql += (k ? ", $" : "$") + QByteArray::number(qulonglong(r * perRow + k + 1));
+            together.sql += ')';
+        }
+        if (returning >= 0)
+            together.sql += plan.sql.mid(returning);
+        std::vector<Oid> types;
+        const std::vector<Oid> one = parameterTypes(plan);
+        for (size_t r = 0; r < rows.size(); ++r)
+            types.insert(types.end(), one.begin(), one.end());
+        together.name = m_link->prepared(together.sql, types);
+    }
+    m_texts.clear();
+    m_values.clear();
+    m_lengths.clear();
+    m_formats.clear();
+    m_isNull.clear();
+    for (const Row& row : rows)
+        bind(plan, row, nullptr);
+    point();
+    const ResultPtr result = m_link->runPrepared(together.name, static_cast<int>(m_values.size()), m_values.data(),
+                                                 m_lengths.data(), m_formats.data(), together.sql);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        normalise(plan, rows[r], r * perRow);
+        takeGenerated(plan, result.get(), rows[r], static_cast<int>(r));
+    }
+    return true;
+}
+
 void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                              size_t& stored)
 {
     stored = 0;
+    // One statement for the whole batch when its rows set the same columns
+    // (outside a transaction it commits on its own). When the server refuses
+    // it, the batch goes again row by row, pipelined, to find the refused row.
+    if (rows.size() > 1 && !m_link->inTransaction()
+        && std::all_of(assigned.begin(), assigned.end(), [&](const std::vector<bool>& a) { return a == assigned[0]; })) {
+        m_key.resize(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_key[i] = assigned[0][i] && m_columns[i].writable;
+        try {
+            if (insertTogether(insertPlan(m_key), rows)) {
+                stored = rows.size();
+                return;
+            }
+        } catch (const RuntimeError&) {
+            if (!m_link->isOpen())
+                throw;
+        }
+    }
     m_texts.clear();
     m_values.clear();
     m_lengths.clear();
@@ -275,6 +340,46 @@ void PgRowStore::remove(const Row& original)
     }
     const ResultPtr result = execute(*m_delete, original, &original);
     checkLocated(result.get(), *m_delete);
+}
+
+void PgRowStore::streamRow(const Row& values, const std::vector<bool>& assigned)
+{
+    m_key.resize(m_columns.size());
+    bool any = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        m_key[i] = assigned[i] && m_columns[i].writable;
+        any = any || m_key[i];
+    }
+    if (!any) {
+        // A COPY names at least one column: a row of defaults only is an INSERT.
+        Row row = values;
+        insert(row, assigned);
+        return;
+    }
+    if (!m_copy)
+        m_copy = std::make_unique<PgCopyStream>(*m_link, m_table, m_columns);
+    try {
+        m_copy->add(values, m_key);
+    } catch (...) {
+        m_copy.reset();
+        throw;
+    }
+}
+
+void PgRowStore::endStream()
+{
+    if (!m_copy)
+        return;
+    const std::unique_ptr<PgCopyStream> copy = std::move(m_copy);
+    copy->end();
+}
+
+void PgRowStore::cancelStream()
+{
+    if (!m_copy)
+        return;
+    const std::unique_ptr<PgCopyStream> copy = std::move(m_copy);
+    copy->cancel();
 }
 
 }  // namespace adodb::sqlserver

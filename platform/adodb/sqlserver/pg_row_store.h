@@ -23,10 +23,13 @@ struct StoreColumn {
     bool primaryKey = false;
 };
 
+class PgCopyStream;
+
 class PgRowStore final : public RowStore {
 public:
     PgRowStore(std::shared_ptr<PgLink> link, QByteArray table, std::vector<StoreColumn> columns,
                int tableKeyColumns);
+    ~PgRowStore() override;
 
     void insert(Row& values, const std::vector<bool>& assigned) override;
     void update(const Row& original, Row& values, const std::vector<bool>& changed) override;
@@ -35,6 +38,11 @@ public:
     bool storesBatches() const override { return true; }
     void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                      size_t& stored) override;
+    // A COPY of the rows (pg_copy_stream.h).
+    bool streamsRows() const override { return true; }
+    void streamRow(const Row& values, const std::vector<bool>& assigned) override;
+    void endStream() override;
+    void cancelStream() override;
 
 private:
     struct Param {
@@ -58,7 +66,7 @@ private:
     std::vector<Oid> parameterTypes(const Plan& plan) const;
     void bind(Plan& plan, const Row& values, const Row* original);
     // Gives back the generated values of `result` into `values`.
-    void takeGenerated(const Plan& plan, const PGresult* result, Row& values) const;
+    void takeGenerated(const Plan& plan, const PGresult* result, Row& values, int tuple = 0) const;
     // Sends rows [0, count) of the batch pipelined; `failed` as PgLink's.
     std::vector<ResultPtr> sendBatch(size_t count, size_t& failed);
     // Keeps the stored values in their column types, as read back they would be.
@@ -68,6 +76,9 @@ private:
     void point();
     // Normalises the stored rows of a batch and gives back their generated values.
     void finishBatch(std::vector<Row>& rows, const std::vector<ResultPtr>& results);
+    // Stores the rows of a batch, all with `plan`, as one multi-row INSERT;
+    // false when the statement would take too many parameters.
+    bool insertTogether(Plan& plan, std::vector<Row>& rows);
 
     std::shared_ptr<PgLink> m_link;
     QByteArray m_table;
@@ -75,6 +86,7 @@ private:
     bool m_locateByKey = false;
     std::map<std::vector<bool>, Plan> m_inserts;
     std::map<std::vector<bool>, Plan> m_updates;
+    std::map<std::pair<std::vector<bool>, size_t>, Plan> m_together;  // multi-row INSERTs by columns and rows
     std::optional<Plan> m_delete;
     std::vector<bool> m_key;
     std::vector<QByteArray> m_texts;
@@ -88,6 +100,7 @@ private:
         size_t first;
     };
     std::vector<BatchRow> m_batch;
+    std::unique_ptr<PgCopyStream> m_copy;
 };
 
 }  // namespace adodb::sqlserver

@@ -4,6 +4,7 @@ target_sources(adodb PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pg_link.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_result_stream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_row_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_copy_stream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_cursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_source.cpp

@@ -1,0 +1,88 @@
+#include "read_ahead.h"
+
+namespace adodb::persisted {
+
+namespace {
+constexpr size_t kBatchRows = 64;
+constexpr qint64 kBatchBytes = 128 * 1024;
+constexpr size_t kWaitingBatches = 2;
+}  // namespace
+
+ReadAhead::ReadAhead(std::function<bool(Row&)> produce, std::function<qint64()> position)
+    : m_produce(std::move(produce)), m_position(std::move(position))
+{
+}
+
+ReadAhead::~ReadAhead()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void ReadAhead::run()
+{
+    std::vector<Row> batch;
+    bool more = true;
+    std::exception_ptr error;
+    while (more) {
+        const qint64 start = m_position();
+        batch.clear();
+        batch.reserve(kBatchRows);
+        try {
+            while (batch.size() < kBatchRows && m_position() - start < kBatchBytes) {
+                Row row;
+                if (!m_produce(row)) {
+                    more = false;
+                    break;
+                }
+                batch.push_back(std::move(row));
+            }
+        } catch (...) {
+            error = std::current_exception();
+            more = false;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kWaitingBatches; });
+        if (m_stop)
+            return;
+        if (!batch.empty())
+            m_ready.push_back(std::move(batch));
+        if (!more) {
+            m_finished = true;
+            m_error = error;
+        }
+        lock.unlock();
+        m_changed.notify_all();
+    }
+}
+
+bool ReadAhead::next(Row& row)
+{
+    for (;;) {
+        if (m_at < m_current.size()) {
+            row = std::move(m_current[m_at++]);
+            return true;
+        }
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+        if (m_ready.empty()) {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            return false;
+        }
+        m_current = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_at = 0;
+        lock.unlock();
+        m_changed.notify_all();
+    }
+}
+
+}  // namespace adodb::persisted
