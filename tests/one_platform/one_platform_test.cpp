@@ -13,8 +13,8 @@
 #include "adodb/persisted/persisted_xml.h"
 #include "adodb/recordset.h"
 #include "automation/control_site.h"
-#include "automation/controls/control.h"
-#include "automation/controls/control_library.h"
+#include "hosting/control.h"
+#include "hosting/control_library.h"
 #include "widgets/grid/grid_control.h"
 #include "widgets/preview/preview_control.h"
 
@@ -76,7 +76,7 @@ protected:
         for (const char* library : {SORVANE_LIBRARY, LESTROW_LIBRARY, PINDREL_LIBRARY})
             registry.registerServer(QString::fromLocal8Bit(library));
         for (const char* control : {"Sorvane.ctlTextControl", "Lestrow.ctlTextControl", "Pindrel.ctlComboControl"}) {
-            automation::Control* c = automation::createControl(QString::fromLatin1(control), site, &form, registry);
+            hosting::Control* c = hosting::createControl(QString::fromLatin1(control), site, &form, registry);
             c->initNew();
         }
         manager = automation::createObject(gallomer::kProgId, registry);
