@@ -4,8 +4,11 @@
 #include "connection.h"
 #include "errors.h"
 #include "field_value.h"
+#include "log_category.h"
 #include "persisted/persisted_xml.h"
 #include "sort_order.h"
+
+#include "automation/error_guard.h"
 
 namespace adodb {
 
@@ -18,8 +21,9 @@ Recordset::~Recordset()
     try {
         if (m_open && m_store)
             UpdateBatch();
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
         // Nobody is left to tell: the rows before the failing one are stored.
+        automation::logIgnoredError(lcAdodb(), "Recordset release", e);
     }
     for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
         observer->recordsetDestroyed();
