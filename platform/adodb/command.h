@@ -2,6 +2,7 @@
 // ADO's Command with positional parameters: a statement whose "?" marks are
 // bound to the values of Parameters in order, never pasted into its text.
 // Opened as a recordset through Recordset::Open(Command&, ...).
+#include "adodb/adodb_export.h"
 #include "provider.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ class Connection;
 
 enum ParameterDirectionEnum { adParamInput = 1 };
 
-class Parameter {
+class ADODB_EXPORT Parameter {
 public:
     Parameter(QString name, DataTypeEnum type, Variant value)
         : m_name(std::move(name)), m_type(type), m_value(std::move(value)) {}
@@ -27,7 +28,7 @@ private:
     Variant m_value;
 };
 
-class Parameters {
+class ADODB_EXPORT Parameters {
 public:
     void Append(Parameter parameter) { m_items.push_back(std::move(parameter)); }
     int Count() const { return static_cast<int>(m_items.size()); }
@@ -38,7 +39,7 @@ private:
     std::vector<Parameter> m_items;
 };
 
-class Command {
+class ADODB_EXPORT Command {
 public:
     Connection* ActiveConnection() const { return m_connection; }
     void setActiveConnection(Connection* connection) { m_connection = connection; }

@@ -2,6 +2,7 @@
 // ADO's Connection: a connection string naming a registered provider,
 // opened, used for statements and closed. Open with empty arguments reopens
 // with the string the connection holds.
+#include "adodb/adodb_export.h"
 #include "provider.h"
 #include "recordset.h"
 
@@ -9,7 +10,7 @@
 
 namespace adodb {
 
-class Connection {
+class ADODB_EXPORT Connection {
 public:
     Connection();
     ~Connection();

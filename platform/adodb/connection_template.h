@@ -5,6 +5,7 @@
 // quote, blanks at either end) is quoted as OLE DB quotes it, so that
 // parseConnectionString reads back exactly the value given; any other value
 // is filled in as it is.
+#include "adodb/adodb_export.h"
 #include <QString>
 #include <utility>
 #include <vector>
@@ -14,7 +15,7 @@ namespace adodb {
 // The value as it may stand after "key=": unchanged when it needs no quotes,
 // else in double quotes (single quotes when it holds a double quote and no
 // single one), the enclosing quote doubled inside.
-QString quoteConnectionValue(const QString& value);
+ADODB_EXPORT QString quoteConnectionValue(const QString& value);
 
 // One placeholder and the value that takes its place.
 using TemplateValue = std::pair<QString, QString>;
@@ -24,6 +25,6 @@ using TemplateValue = std::pair<QString, QString>;
 // placeholders in the order given at each position; inserted values are
 // never searched for placeholders. Each placeholder must stand as a whole
 // value in the template.
-QString fillConnectionTemplate(const QString& connectionTemplate, const std::vector<TemplateValue>& values);
+ADODB_EXPORT QString fillConnectionTemplate(const QString& connectionTemplate, const std::vector<TemplateValue>& values);
 
 }  // namespace adodb

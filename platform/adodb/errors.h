@@ -1,5 +1,6 @@
 #pragma once
 // ADO's own errors with ADO's numbers and texts.
+#include "adodb/adodb_export.h"
 #include "automation/runtime_error.h"
 
 namespace adodb {
@@ -10,11 +11,11 @@ constexpr int32_t CantFetchBackward = static_cast<int32_t>(0x80040E24);    // fo
 constexpr int32_t RowNotFound = static_cast<int32_t>(0x80040E38);          // row changed or gone at the source
 }  // namespace adoerr
 
-automation::RuntimeError adoError(int32_t number, const QString& detail = {});
+ADODB_EXPORT automation::RuntimeError adoError(int32_t number, const QString& detail = {});
 
 // Error 3251 for a feature the cursor type does not offer ("bookmarks",
 // "fetching backward" ...).
-automation::RuntimeError featureNotAvailable(const QString& feature);
+ADODB_EXPORT automation::RuntimeError featureNotAvailable(const QString& feature);
 
 // The SQLSTATE a provider gives an error that means the connection is gone
 // (the server closed it, the network failed, or a statement that did not

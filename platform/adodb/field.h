@@ -1,6 +1,7 @@
 #pragma once
 // Field and Fields of a recordset, as ADO offers them: Name, Type, Value
 // (read and written), DefinedSize and Properties("ISAUTOINCREMENT").
+#include "adodb/adodb_export.h"
 #include "provider.h"
 
 #include <QString>
@@ -10,7 +11,7 @@ namespace adodb {
 
 class Recordset;
 
-class Property {
+class ADODB_EXPORT Property {
 public:
     Property(QString name, Variant value) : m_name(std::move(name)), m_value(std::move(value)) {}
     const QString& Name() const { return m_name; }
@@ -21,7 +22,7 @@ private:
     Variant m_value;
 };
 
-class Field {
+class ADODB_EXPORT Field {
 public:
     Field(Recordset* owner, int index) : m_owner(owner), m_index(index) {}
 
@@ -45,7 +46,7 @@ private:
     int m_index;
 };
 
-class Fields {
+class ADODB_EXPORT Fields {
 public:
     explicit Fields(Recordset* owner) : m_owner(owner) {}
     int Count() const;

@@ -13,13 +13,14 @@
 //   11 Boolean (a text only as "True", "False" or a number);
 //   7, 133, 134, 135 Date; texts and 72 String; 128, 204, 205 Byte();
 //   Null and Empty as they are; other types unchanged.
+#include "adodb/adodb_export.h"
 #include "provider.h"
 
 namespace adodb {
 
-Variant fieldValue(const ColumnInfo& column, const Variant& value);
+ADODB_EXPORT Variant fieldValue(const ColumnInfo& column, const Variant& value);
 
 // The nearest whole number of a canonical decimal text, halves to even.
-QString roundedWholeText(const QString& decimal);
+ADODB_EXPORT QString roundedWholeText(const QString& decimal);
 
 }  // namespace adodb

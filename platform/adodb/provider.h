@@ -3,6 +3,7 @@
 // provider opens sessions; a session runs statements and opens row sources.
 // Rows come as streams, so a caller that reads forward never holds more than
 // the row it reads, and a recordset opened only to append never reads rows.
+#include "adodb/adodb_export.h"
 #include "types.h"
 #include "automation/variant.h"
 
@@ -18,7 +19,7 @@ namespace adodb {
 using automation::Variant;
 using Row = std::vector<Variant>;
 
-struct ColumnInfo {
+struct ADODB_EXPORT ColumnInfo {
     QString name;
     DataTypeEnum type = adVarWChar;
     bool autoIncrement = false;  // the field property "ISAUTOINCREMENT"
@@ -30,7 +31,7 @@ struct ColumnInfo {
 
 // A forward stream of rows. Streams that can go back to the start and know
 // their size say so.
-class RowStream {
+class ADODB_EXPORT RowStream {
 public:
     virtual ~RowStream() = default;
     virtual const std::vector<ColumnInfo>& columns() const = 0;
@@ -45,7 +46,7 @@ public:
 
 // The rows of a scrollable (static) cursor, read by position a page at a
 // time: the recordset's row cache asks only for the rows it needs.
-class RowPages {
+class ADODB_EXPORT RowPages {
 public:
     virtual ~RowPages() = default;
     // Appends to `rows` up to `count` rows from the zero-based position
@@ -55,8 +56,14 @@ public:
     virtual long count() = 0;
 };
 
+// One field of a sort, by its position among the columns.
+struct SortField {
+    int column = 0;
+    bool descending = false;
+};
+
 // Writes the rows of one updatable source.
-class RowStore {
+class ADODB_EXPORT RowStore {
 public:
     virtual ~RowStore() = default;
     // Stores a new row; `assigned` marks the columns the caller set. May give
@@ -100,7 +107,7 @@ public:
 // A source opened as a recordset: columns known at once, rows fetched only
 // when first read (each factory is called once per read from the start:
 // at the first fetch and at every requery).
-struct OpenedSource {
+struct ADODB_EXPORT OpenedSource {
     std::vector<ColumnInfo> columns;
     // The rows in order, for forward-only cursors (and for static ones
     // when there are no pages).
@@ -108,13 +115,18 @@ struct OpenedSource {
     // The rows by position, for static cursors; null when the source can
     // only stream them (the recordset then keeps the rows it has read).
     std::function<std::unique_ptr<RowPages>()> pages;
+    // The rows by position in the order of the fields, sorted by the source
+    // (the query run again with an ORDER BY): Null first ascending and last
+    // descending, ties by the table's key where the rows carry it. Null
+    // when the source cannot sort; the recordset then sorts the rows.
+    std::function<std::unique_ptr<RowPages>(const std::vector<SortField>&)> sortedPages;
     std::unique_ptr<RowStore> store;  // null for read-only sources
 };
 
 // Connection-string properties, keys in lower case.
 using ConnectionProperties = std::map<QString, QString>;
 
-class Session {
+class ADODB_EXPORT Session {
 public:
     virtual ~Session() = default;
     // Runs a command; rows when it returns some, else null.
@@ -134,7 +146,7 @@ public:
     virtual void rollbackTransaction();
 };
 
-class Provider {
+class ADODB_EXPORT Provider {
 public:
     virtual ~Provider() = default;
     virtual std::unique_ptr<Session> open(const ConnectionProperties& props, const QString& user,
@@ -143,7 +155,7 @@ public:
 
 // Names under which providers can be found; "Provider=" in a connection
 // string picks one. An unknown name raises error 3706.
-class ProviderRegistry {
+class ADODB_EXPORT ProviderRegistry {
 public:
     using Factory = std::function<std::shared_ptr<Provider>()>;
     static ProviderRegistry& instance();
@@ -164,6 +176,6 @@ private:
 
 // Parses "key=value;..." as OLE DB does: blanks around keys ignored, keys
 // case-insensitive (returned lower case), values kept as written.
-ConnectionProperties parseConnectionString(const QString& text);
+ADODB_EXPORT ConnectionProperties parseConnectionString(const QString& text);
 
 }  // namespace adodb

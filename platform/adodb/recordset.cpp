@@ -4,7 +4,11 @@
 #include "connection.h"
 #include "errors.h"
 #include "field_value.h"
+#include "log_category.h"
 #include "persisted/persisted_xml.h"
+#include "sort_order.h"
+
+#include "automation/error_guard.h"
 
 namespace adodb {
 
@@ -17,8 +21,9 @@ Recordset::~Recordset()
     try {
         if (m_open && m_store)
             UpdateBatch();
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
         // Nobody is left to tell: the rows before the failing one are stored.
+        automation::logIgnoredError(lcAdodb(), "Recordset release", e);
     }
     for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
         observer->recordsetDestroyed();
@@ -120,6 +125,8 @@ void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum l
 void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
                       LockTypeEnum lockType)
 {
+    // A Sort set before Open: a name that is not a field fails the Open.
+    std::vector<SortField> sortFields = parseSortCriteria(m_sort, opened.columns);
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_session = std::move(session);
@@ -128,6 +135,8 @@ void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, Cur
     m_columns = std::move(opened.columns);
     m_rowFactory = std::move(opened.rows);
     m_pageFactory = std::move(opened.pages);
+    m_sortedFactory = std::move(opened.sortedPages);
+    m_sortFields = std::move(sortFields);
     m_givenStream.reset();
     m_store = lockType == adLockReadOnly ? nullptr : std::move(opened.store);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
@@ -146,6 +155,8 @@ void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cur
     m_columns = stream->columns();
     m_rowFactory = nullptr;
     m_pageFactory = nullptr;
+    m_sortedFactory = nullptr;
+    m_sortFields.clear();
     m_store.reset();
     m_givenStream = std::move(stream);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
@@ -162,6 +173,8 @@ void Recordset::Close()
     m_store.reset();
     m_rowFactory = nullptr;
     m_pageFactory = nullptr;
+    m_sortedFactory = nullptr;
+    m_sortFields.clear();
     m_givenStream.reset();
     m_session.reset();
     m_columns.clear();
@@ -172,18 +185,82 @@ void Recordset::Close()
 
 RowCache& Recordset::cache()
 {
-    if (!m_cache) {
-        const bool scrollable = m_cursorType != adOpenForwardOnly;
-        if (scrollable && m_pageFactory) {
-            m_cache = std::make_unique<RowCache>(m_pageFactory());
-        } else {
-            std::unique_ptr<RowStream> stream = m_givenStream ? std::move(m_givenStream)
-                                                : m_rowFactory  ? m_rowFactory()
-                                                                : nullptr;
-            m_cache = std::make_unique<RowCache>(std::move(stream), scrollable);
-        }
-    }
+    if (!m_cache)
+        m_cache = m_sortFields.empty() || m_cursorType == adOpenForwardOnly ? sourceCache() : sortedCache();
     return *m_cache;
+}
+
+std::unique_ptr<RowCache> Recordset::sourceCache()
+{
+    const bool scrollable = m_cursorType != adOpenForwardOnly;
+    if (scrollable && m_pageFactory)
+        return std::make_unique<RowCache>(m_pageFactory());
+    std::unique_ptr<RowStream> stream = m_givenStream ? std::move(m_givenStream)
+                                        : m_rowFactory  ? m_rowFactory()
+                                                        : nullptr;
+    return std::make_unique<RowCache>(std::move(stream), scrollable);
+}
+
+std::unique_ptr<RowCache> Recordset::sortedCache()
+{
+    if (m_sortedFactory)
+        return std::make_unique<RowCache>(m_sortedFactory(m_sortFields));
+    // The source cannot sort: its rows are read whole and sorted here.
+    std::unique_ptr<RowCache> source = sourceCache();
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(source->count()));
+    for (long i = 0; const Row* row = source->row(i); ++i)
+        rows.push_back(*row);
+    return std::make_unique<RowCache>(sortedRowPages(std::move(rows), m_sortFields));
+}
+
+void Recordset::setSort(const QString& criteria)
+{
+    if (!m_open) {
+        m_sort = criteria;
+        return;
+    }
+    applySort(parseSortCriteria(criteria, m_columns), criteria);
+}
+
+void Recordset::sortBy(const std::vector<SortField>& fields)
+{
+    ensureOpen();
+    for (const SortField& f : fields)
+        if (f.column < 0 || f.column >= static_cast<int>(m_columns.size()))
+            throw adoError(errc::ItemNotFound);
+    applySort(fields, sortCriteria(fields, m_columns));
+}
+
+void Recordset::applySort(std::vector<SortField> fields, QString criteria)
+{
+    ensureScrollable("sorting");
+    const auto same = [](const SortField& a, const SortField& b) {
+        return a.column == b.column && a.descending == b.descending;
+    };
+    if (std::equal(fields.begin(), fields.end(), m_sortFields.begin(), m_sortFields.end(), same)) {
+        finishEdit();
+        m_sort = std::move(criteria);
+        moveTo(0);  // the rows stand as they are
+        return;
+    }
+    finishEdit();
+    UpdateBatch();
+    std::vector<SortField> before = std::exchange(m_sortFields, std::move(fields));
+    QString beforeCriteria = std::exchange(m_sort, std::move(criteria));
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
+    resetCache();
+    try {
+        // Read at once, so that a sort the source refuses fails here.
+        cache().exists(0);
+    } catch (...) {
+        m_sortFields = std::move(before);
+        m_sort = std::move(beforeCriteria);
+        resetCache();
+        notify([](RowObserver& o) { o.rowsReset(); });
+        throw;
+    }
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
 RowCache* Recordset::rows()
@@ -503,10 +580,10 @@ void Recordset::Requery()
     }
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
-    if (keep > 0 && !cache().exists(keep)) {
-        const long count = cache().count();
-        keep = count > 0 ? count - 1 : 0;
-    }
+    // Counted before the kept place is read: rows deleted meanwhile must
+    // not send the cursor looking for a row past the new end.
+    if (keep > 0)
+        keep = std::clamp(cache().count() - 1, 0L, keep);
     moveTo(keep);
     notify([](RowObserver& o) { o.rowsReset(); });
 }

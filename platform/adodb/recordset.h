@@ -17,6 +17,7 @@
 // the first row gives BOF, MoveNext from the last EOF; moving on from BOF or
 // EOF, and reading fields there, raise 3021. After Delete the deleted row
 // stays current (without fields) until the cursor moves.
+#include "adodb/adodb_export.h"
 #include "field.h"
 #include "provider.h"
 #include "row_cache.h"
@@ -33,7 +34,7 @@ class Connection;
 // Delete) and about all of its rows being replaced (Open, Requery, Close).
 // Positions are the row cache's; the "about to" notices come while the rows
 // are still as they were.
-class RowObserver {
+class ADODB_EXPORT RowObserver {
 public:
     virtual ~RowObserver() = default;
     virtual void rowsAdded(long first, long count) = 0;
@@ -49,7 +50,7 @@ public:
 enum BookmarkEnum { adBookmarkCurrent = 0, adBookmarkFirst = 1, adBookmarkLast = 2 };
 enum PositionEnum { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 
-class Recordset {
+class ADODB_EXPORT Recordset {
 public:
     Recordset();
     ~Recordset();
@@ -92,9 +93,29 @@ public:
     // bookmark. Beyond the rows the cursor stops at BOF or EOF.
     void Move(long numRecords, const automation::Variant& start = automation::Variant());
     // Runs the source again. The cursor stays on the row at the same
-    // position, or the last row when there are fewer; from BOF or EOF it
-    // goes to the first row.
+    // position, or the last row when there are fewer (the rows are counted
+    // first); from BOF or EOF it goes to the first row.
     void Requery();
+
+    // ADO's Sort: field names separated by commas, each optionally followed
+    // by ASC or DESC (sort_order.h). The source sorts where it can (its
+    // query runs again with an ORDER BY: texts in the server's own order),
+    // else the recordset sorts the rows it reads (texts without case); Null
+    // comes first ascending, last descending. The rows are read again in
+    // that order and the cursor stands on the first row (bookmarks taken
+    // before do not survive); Requery keeps the order; "" gives back the
+    // source's own. Set on a closed recordset, it is kept for the next Open.
+    // Raises 3265 for a name that is not a field, 3001 for an item without a
+    // name, 3251 on a forward-only cursor; a sort the source refuses raises
+    // its error and leaves the order as it was. Setting the order in force
+    // again only goes to the first row.
+    QString Sort() const { return m_sort; }
+    void setSort(const QString& criteria);
+    // The fields of the order in force while open (none: the source's own).
+    const std::vector<SortField>& sortFields() const { return m_sortFields; }
+    // The same with the fields by position (3265 for a position that is
+    // not a field).
+    void sortBy(const std::vector<SortField>& fields);
 
     // A row being added or edited is stored first, as ADO does, unless its
     // own Update was refused: that row is dropped, so that none of its
@@ -188,6 +209,10 @@ private:
     // Adds a stored new row to the recordset's rows and makes it current.
     void addStored(Row row);
     RowCache& cache();
+    // The rows in the source's own order, and in the order of m_sortFields.
+    std::unique_ptr<RowCache> sourceCache();
+    std::unique_ptr<RowCache> sortedCache();
+    void applySort(std::vector<SortField> fields, QString criteria);
     bool cacheStarted() const { return m_cache != nullptr; }
     void resetCache();
     void adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
@@ -206,6 +231,9 @@ private:
     std::vector<ColumnInfo> m_columns;
     std::function<std::unique_ptr<RowStream>()> m_rowFactory;
     std::function<std::unique_ptr<RowPages>()> m_pageFactory;
+    std::function<std::unique_ptr<RowPages>(const std::vector<SortField>&)> m_sortedFactory;
+    QString m_sort;                       // the Sort criteria as set
+    std::vector<SortField> m_sortFields;  // what they stand for while open
     std::unique_ptr<RowStream> m_givenStream;  // openStream's, until the cache takes it
     std::unique_ptr<RowStore> m_store;
     std::shared_ptr<Session> m_session;  // keeps the connection's session alive

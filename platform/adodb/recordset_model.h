@@ -7,13 +7,14 @@
 // the model's own notices.
 //
 // Values read as their VB text (CStr), Null as no value. QtCore only.
+#include "adodb/adodb_export.h"
 #include "recordset.h"
 
 #include <QAbstractTableModel>
 
 namespace adodb {
 
-class RecordsetModel final : public QAbstractTableModel, private RowObserver {
+class ADODB_EXPORT RecordsetModel final : public QAbstractTableModel, private RowObserver {
     Q_OBJECT
 public:
     // The recordset must outlive the model or tell it when it goes (it does,

@@ -10,6 +10,7 @@
 // forward-only cursor keeps only the row last read. Rows changed, added or
 // deleted through the recordset change the cache in place: added rows lie
 // after the source's rows, deleted ones are skipped.
+#include "adodb/adodb_export.h"
 #include "provider.h"
 
 #include <map>
@@ -19,7 +20,7 @@
 
 namespace adodb {
 
-class RowCache {
+class ADODB_EXPORT RowCache {
 public:
     static constexpr long kPageRows = 100;
     static constexpr size_t kKeptPages = 64;

@@ -8,6 +8,7 @@
 //
 // QSaveFile is not used: Qt 6.4's commit() reports success when its final
 // flush failed for lack of space, leaving an empty file in the old one's place.
+#include "automation/automation_export.h"
 #include "runtime_error.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@
 namespace automation {
 
 // Error 75 "Path/File access error" naming the file and the system's reason.
-class FileWriteError : public RuntimeError {
+class AUTOMATION_EXPORT FileWriteError : public RuntimeError {
 public:
     FileWriteError(QString path, QString reason);
     const QString& path() const { return m_path; }
@@ -29,7 +30,7 @@ private:
     QString m_reason;
 };
 
-class AtomicFile {
+class AUTOMATION_EXPORT AtomicFile {
 public:
     // Creates the temporary file beside `path` (beside the target when `path`
     // is a symbolic link). Raises FileWriteError when it cannot.
@@ -65,6 +66,6 @@ private:
 };
 
 // The whole content at once, through AtomicFile.
-void writeFileAtomically(const QString& path, const QByteArray& content);
+AUTOMATION_EXPORT void writeFileAtomically(const QString& path, const QByteArray& content);
 
 }  // namespace automation

@@ -2,8 +2,9 @@
 // The plugin interface of a component library. A library is a Qt plugin
 // (loaded with QPluginLoader) whose root object implements this interface:
 // it carries its type library and creates its non-control classes. Control
-// libraries implement automation::ControlLibrary (automation/controls), which
+// libraries implement hosting::ControlLibrary (platform/hosting), which
 // adds control creation.
+#include "automation/automation_export.h"
 #include "dispatch.h"
 #include "type_library.h"
 
@@ -13,9 +14,9 @@
 
 namespace automation {
 
-class ComponentLibrary {
+class AUTOMATION_EXPORT ComponentLibrary {
 public:
-    virtual ~ComponentLibrary() = default;
+    virtual ~ComponentLibrary();
     virtual const TypeLibrary& typeLibrary() const = 0;
     // A new object of a creatable class that is not a control; nullptr for
     // any other identity.

@@ -3,6 +3,7 @@
 // mode), property-change notices and the errors of the control's own steps.
 // A notice carries the property's name and marks the value for the host's
 // next save.
+#include "automation/automation_export.h"
 #include "font.h"
 #include "runtime_error.h"
 
@@ -13,7 +14,7 @@
 
 namespace automation {
 
-class ControlSite {
+class AUTOMATION_EXPORT ControlSite {
 public:
     virtual ~ControlSite() = default;
     virtual FontPtr ambientFont() const = 0;
@@ -28,7 +29,7 @@ public:
 
 // A ready host site: settable ambient properties, and the names of the
 // properties changed since the last save, in the order they first changed.
-class HostSite : public ControlSite {
+class AUTOMATION_EXPORT HostSite : public ControlSite {
 public:
     HostSite();
 

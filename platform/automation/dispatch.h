@@ -1,6 +1,7 @@
 #pragma once
 // Late binding: an object's members reached by identifier with Variant
 // arguments, as a host reaches a class it knows only by its type library.
+#include "automation/automation_export.h"
 #include "type_library.h"
 #include "variant.h"
 
@@ -17,7 +18,7 @@ class EventSink;
 // An automation object. Arguments are in declaration order; a trailing
 // optional argument may be left out. By-reference arguments are written back
 // into `args`. For a write the value is the last argument (after any index).
-class Dispatch : public Object {
+class AUTOMATION_EXPORT Dispatch : public Object {
 public:
     virtual const InterfaceInfo& interfaceInfo() const = 0;
     virtual Variant invoke(int32_t id, InvokeKind kind, std::vector<Variant>& args) = 0;
@@ -42,7 +43,7 @@ public:
 // The members of one interface bound to handlers. invoke checks the member
 // and the argument count against the metadata (438 for a member or access
 // the interface does not have, 450 for a wrong argument count).
-class DispatchTable {
+class AUTOMATION_EXPORT DispatchTable {
 public:
     using Handler = std::function<Variant(std::vector<Variant>& args)>;
 

@@ -4,6 +4,7 @@
 // body throws and hands it, as a run-time error, to what that place does
 // with an error: raise it to a caller that has no other way to learn of it
 // (a control's form engine), take a failure path, or log it and go on.
+#include "automation/automation_export.h"
 #include "log_category.h"
 #include "runtime_error.h"
 
@@ -16,11 +17,11 @@ namespace automation {
 // The exception being handled as a run-time error: a RuntimeError as it
 // is, another std::exception with its text, anything else as an
 // unspecified error. Call it only inside a catch block.
-RuntimeError caughtError() noexcept;
+AUTOMATION_EXPORT RuntimeError caughtError() noexcept;
 
-// Logs an error that its place ignores, with the place's name, in the
-// room's category.
-void logIgnoredError(const QLoggingCategory& category, const char* place, const RuntimeError& error) noexcept;
+// Logs an error that its place ignores, with the place's name, its number
+// and its text, at debug level in the room's category.
+AUTOMATION_EXPORT void logIgnoredError(const QLoggingCategory& category, const char* place, const RuntimeError& error) noexcept;
 
 // Runs `body`; when it throws, hands the error to `onError`. True when the
 // body ran to its end. An error thrown by `onError` itself is logged in the

@@ -2,6 +2,7 @@
 // Events by event-interface identity: a host connects a sink, the object
 // raises events by identifier, and by-reference arguments come back to the
 // raiser (a handler that zeroes a key code drops the key).
+#include "automation/automation_export.h"
 #include "type_library.h"
 #include "variant.h"
 
@@ -13,15 +14,15 @@
 
 namespace automation {
 
-class EventSink {
+class AUTOMATION_EXPORT EventSink {
 public:
-    virtual ~EventSink() = default;
+    virtual ~EventSink();
     virtual void invoke(int32_t id, std::vector<Variant>& args) = 0;
 };
 
 // A sink made of handlers, by event identifier or by the event's name in the
 // event interface given at construction.
-class EventHandlers : public EventSink {
+class AUTOMATION_EXPORT EventHandlers : public EventSink {
 public:
     using Handler = std::function<void(std::vector<Variant>& args)>;
 
@@ -40,7 +41,7 @@ private:
 // The connection point of one event interface. It accepts connections under
 // the interface's identity and its aliases (earlier versions) and refuses
 // every other identity with errc::NoConnection.
-class EventSource {
+class AUTOMATION_EXPORT EventSource {
 public:
     // `library`, when given, names the enumerations among the arguments'
     // declared types.

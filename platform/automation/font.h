@@ -2,6 +2,7 @@
 // The standard font object. Controls and hosts share one by reference: a
 // font set on an inner box is the same object the control hands out, and a
 // change made through any holder reaches every holder that listens.
+#include "automation/automation_export.h"
 #include "variant.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 
 namespace automation {
 
-class Font : public Object {
+class AUTOMATION_EXPORT Font : public Object {
 public:
     static std::shared_ptr<Font> create(const QString& name, double size, bool bold = false, bool italic = false);
 
@@ -58,6 +59,6 @@ private:
 using FontPtr = std::shared_ptr<Font>;
 
 // The font a Variant refers to, or nullptr when it holds no font object.
-FontPtr fontOf(const Variant& v);
+AUTOMATION_EXPORT FontPtr fontOf(const Variant& v);
 
 }  // namespace automation

@@ -4,6 +4,7 @@
 // default stores nothing (and drops an earlier value of that key). Values
 // keep their type (Integer, Long, Boolean, String, a font object…) in memory
 // and through a save to disk and back.
+#include "automation/automation_export.h"
 #include "font.h"
 #include "variant.h"
 
@@ -14,7 +15,7 @@
 
 namespace automation {
 
-class PropertyBag {
+class AUTOMATION_EXPORT PropertyBag {
 public:
     Variant read(const QString& key, const Variant& defaultValue) const;
     void write(const QString& key, const Variant& value, const Variant& defaultValue);
@@ -45,6 +46,6 @@ private:
 // Equality as a bag's default test sees it: numbers (and Booleans) by value
 // whatever their width, texts exactly, fonts by their attributes, other
 // objects by identity.
-bool sameAsDefault(const Variant& value, const Variant& defaultValue);
+AUTOMATION_EXPORT bool sameAsDefault(const Variant& value, const Variant& defaultValue);
 
 }  // namespace automation

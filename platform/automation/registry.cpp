@@ -19,6 +19,8 @@
 
 namespace automation {
 
+ComponentLibrary::~ComponentLibrary() = default;
+
 namespace {
 
 const QString kFormat = QStringLiteral("meridel-class-registry");

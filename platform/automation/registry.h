@@ -5,6 +5,7 @@
 // Registering a library (self-registration, as its installer does) loads it
 // and writes what its type library declares; a host then creates a class by
 // registered name or class identity without the library's headers.
+#include "automation/automation_export.h"
 #include "component_library.h"
 
 #include <QJsonValue>
@@ -16,7 +17,7 @@
 
 namespace automation {
 
-struct ClassRegistration {
+struct AUTOMATION_EXPORT ClassRegistration {
     QString progId;
     QUuid classId;
     QString name;
@@ -28,7 +29,7 @@ struct ClassRegistration {
     QString toolboxBitmap;  // its toolbox picture: "<library>,<resource number>"; empty when none
 };
 
-struct TypeLibraryRegistration {
+struct AUTOMATION_EXPORT TypeLibraryRegistration {
     QUuid id;
     QString name;
     QString version;
@@ -37,7 +38,7 @@ struct TypeLibraryRegistration {
     QString libraryPath;
 };
 
-class Registry {
+class AUTOMATION_EXPORT Registry {
 public:
     // The registry file named by MERIDEL_REGISTRY, else "registry.json" in
     // the user's configuration folder for this project.
@@ -80,21 +81,21 @@ private:
 
 // The library at that path, loaded once per process and kept loaded; raises
 // 429 with the loader's reason when it is not a component library.
-ComponentLibrary& loadComponentLibrary(const QString& libraryPath);
+AUTOMATION_EXPORT ComponentLibrary& loadComponentLibrary(const QString& libraryPath);
 // The library's plugin root object, for hosts that ask it for another
 // plugin interface (control libraries).
-QObject* loadLibraryInstance(const QString& libraryPath);
+AUTOMATION_EXPORT QObject* loadLibraryInstance(const QString& libraryPath);
 
 // The registration of a creatable class, or 429 when there is none.
-ClassRegistration registeredClass(const Registry& registry, const QString& progIdOrClassId);
+AUTOMATION_EXPORT ClassRegistration registeredClass(const Registry& registry, const QString& progIdOrClassId);
 
 // A new object of a registered class that is not a control, created by its
 // registered name ("Carrowel.cGridExPopUpManager") or class identity.
-std::shared_ptr<Dispatch> createObject(const QString& progIdOrClassId, const Registry& registry = Registry());
+AUTOMATION_EXPORT std::shared_ptr<Dispatch> createObject(const QString& progIdOrClassId, const Registry& registry = Registry());
 
 // The global application object of a class its library marks as such: one
 // instance per process, created on first use, whose members a host calls
 // without creating an instance of its own. 429 for any other class.
-std::shared_ptr<Dispatch> globalObject(const QString& progIdOrClassId, const Registry& registry = Registry());
+AUTOMATION_EXPORT std::shared_ptr<Dispatch> globalObject(const QString& progIdOrClassId, const Registry& registry = Registry());
 
 }  // namespace automation

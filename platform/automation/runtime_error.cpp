@@ -8,6 +8,11 @@ RuntimeError::RuntimeError(int32_t number, QString description, QString source)
     refreshWhat();
 }
 
+const char* RuntimeError::what() const noexcept
+{
+    return m_what.constData();
+}
+
 void RuntimeError::refreshWhat()
 {
     QString text = QStringLiteral("error %1: %2").arg(m_number).arg(m_description);

@@ -3,6 +3,7 @@
 // description and a source. Database errors also carry the server's SQLSTATE
 // and the statement that failed, so a test failure or a log line can show
 // everything a reader needs.
+#include "automation/automation_export.h"
 #include <QString>
 #include <QByteArray>
 #include <cstdint>
@@ -45,7 +46,7 @@ constexpr int32_t QueryTimeout = static_cast<int32_t>(0x80040E31);    // "Query 
 constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00E);   // commit or rollback without BeginTrans
 }  // namespace errc
 
-class RuntimeError : public std::exception {
+class AUTOMATION_EXPORT RuntimeError : public std::exception {
 public:
     RuntimeError(int32_t number, QString description, QString source = {});
 
@@ -60,7 +61,7 @@ public:
     RuntimeError& withStatement(QString s) { m_statement = std::move(s); refreshWhat(); return *this; }
 
     // Number, description, SQLSTATE and statement on one line, for test output.
-    const char* what() const noexcept override { return m_what.constData(); }
+    const char* what() const noexcept override;
 
 private:
     void refreshWhat();

@@ -2,6 +2,7 @@
 // Type-library metadata: what a component library says about itself so that
 // a host can register its classes, create them by name and reach their
 // members and events by identifier without the library's headers.
+#include "automation/automation_export.h"
 #include "variant.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ constexpr int32_t Font = -512;    // the standard font property
 // How a member is reached; the values are the automation invoke flags.
 enum class InvokeKind : int { Method = 1, Get = 2, Put = 4, PutRef = 8 };
 
-struct ParameterInfo {
+struct AUTOMATION_EXPORT ParameterInfo {
     QString name;
     QString type;           // the declared type's name ("Integer", "String", "Variant", an enumeration…)
     bool byRef = false;     // written back to the caller
@@ -39,7 +40,7 @@ struct ParameterInfo {
     std::optional<Variant> defaultValue;
 };
 
-struct MemberInfo {
+struct AUTOMATION_EXPORT MemberInfo {
     QString name;
     int32_t id = 0;
     InvokeKind kind = InvokeKind::Method;
@@ -66,23 +67,23 @@ inline QUuid uuid(const char* text)
 }
 
 // Declaring parameters and members in slot order.
-ParameterInfo byVal(const QString& name, const QString& type);
-ParameterInfo byRef(const QString& name, const QString& type);
-ParameterInfo optional(ParameterInfo p, std::optional<Variant> defaultValue = std::nullopt);
-MemberInfo propertyGet(const QString& name, int32_t id, const QString& type, std::vector<ParameterInfo> index = {});
-MemberInfo propertyPut(const QString& name, int32_t id, const QString& type, ParameterInfo value,
+AUTOMATION_EXPORT ParameterInfo byVal(const QString& name, const QString& type);
+AUTOMATION_EXPORT ParameterInfo byRef(const QString& name, const QString& type);
+AUTOMATION_EXPORT ParameterInfo optional(ParameterInfo p, std::optional<Variant> defaultValue = std::nullopt);
+AUTOMATION_EXPORT MemberInfo propertyGet(const QString& name, int32_t id, const QString& type, std::vector<ParameterInfo> index = {});
+AUTOMATION_EXPORT MemberInfo propertyPut(const QString& name, int32_t id, const QString& type, ParameterInfo value,
                        std::vector<ParameterInfo> index = {});
-MemberInfo propertyPutRef(const QString& name, int32_t id, const QString& type, ParameterInfo value);
-MemberInfo method(const QString& name, int32_t id, std::vector<ParameterInfo> params = {}, const QString& type = {});
+AUTOMATION_EXPORT MemberInfo propertyPutRef(const QString& name, int32_t id, const QString& type, ParameterInfo value);
+AUTOMATION_EXPORT MemberInfo method(const QString& name, int32_t id, std::vector<ParameterInfo> params = {}, const QString& type = {});
 
 // An identity an interface had in an earlier version, kept as a hidden alias.
-struct InterfaceAlias {
+struct AUTOMATION_EXPORT InterfaceAlias {
     QString name;
     QUuid id;
     QString version;
 };
 
-struct InterfaceInfo {
+struct AUTOMATION_EXPORT InterfaceInfo {
     QString name;
     QUuid id;
     bool dual = false;
@@ -100,19 +101,19 @@ struct InterfaceInfo {
     bool hasId(int32_t id) const;
 };
 
-struct EnumMemberInfo {
+struct AUTOMATION_EXPORT EnumMemberInfo {
     QString name;
     int32_t value = 0;
     QString helpString;
 };
 
-struct EnumerationInfo {
+struct AUTOMATION_EXPORT EnumerationInfo {
     QString name;
     QUuid id;
     std::vector<EnumMemberInfo> members;
 };
 
-struct ClassInfo {
+struct AUTOMATION_EXPORT ClassInfo {
     static ClassInfo make(const QString& name, const QUuid& id, const QString& progId, uint32_t miscStatus,
                           bool control, const QString& defaultInterface, const QString& eventInterface);
 
@@ -129,13 +130,13 @@ struct ClassInfo {
 };
 
 // Another type library this one takes types from.
-struct LibraryReference {
+struct AUTOMATION_EXPORT LibraryReference {
     QString name;
     QUuid id;
     QString version;
 };
 
-struct TypeLibrary {
+struct AUTOMATION_EXPORT TypeLibrary {
     QString name;
     QUuid id;
     int majorVersion = 1;
@@ -156,7 +157,7 @@ struct TypeLibrary {
 
 // A class identity in registry text form ("{xxxxxxxx-…}"), and back; an
 // empty QUuid when the text is not one.
-QString guidText(const QUuid& id);
-QUuid guidFromText(const QString& text);
+AUTOMATION_EXPORT QString guidText(const QUuid& id);
+AUTOMATION_EXPORT QUuid guidFromText(const QString& text);
 
 }  // namespace automation

@@ -6,6 +6,8 @@
 
 namespace automation {
 
+Object::~Object() = default;
+
 using detail::canonicalDecimal;
 using detail::parseNumber;
 

@@ -3,6 +3,7 @@
 // routines use, with VB's conversions between them. Integer is 16 bits,
 // Long 32 bits, Currency a 64-bit integer scaled by 10,000, Date a double of
 // days since 1899-12-30, Decimal an exact decimal kept as canonical text.
+#include "automation/automation_export.h"
 #include "runtime_error.h"
 
 #include <QByteArray>
@@ -33,27 +34,27 @@ enum class VarType : int {
 };
 
 // Base of every automation object a Variant can refer to.
-class Object {
+class AUTOMATION_EXPORT Object {
 public:
-    virtual ~Object() = default;
+    virtual ~Object();
 };
 
-struct Currency {
+struct AUTOMATION_EXPORT Currency {
     int64_t scaled = 0;  // value * 10,000
     bool operator==(const Currency&) const = default;
 };
 
-struct Date {
+struct AUTOMATION_EXPORT Date {
     double serial = 0.0;  // days since 1899-12-30, time as the fraction
     bool operator==(const Date&) const = default;
 };
 
-struct Decimal {
+struct AUTOMATION_EXPORT Decimal {
     QString text;  // canonical: optional '-', digits, optional '.' and digits
     bool operator==(const Decimal&) const = default;
 };
 
-class Variant {
+class AUTOMATION_EXPORT Variant {
 public:
     Variant() = default;  // Empty
     static Variant null();
@@ -119,30 +120,30 @@ private:
 
 // Date serials and Qt date-times; the serial's fraction is the time of day,
 // also before 1899-12-30 (VB's convention: -1.25 is 1899-12-29 06:00).
-Date dateFromDateTime(const QDateTime& dt);
-QDateTime dateTimeFromDate(Date d);
+AUTOMATION_EXPORT Date dateFromDateTime(const QDateTime& dt);
+AUTOMATION_EXPORT QDateTime dateTimeFromDate(Date d);
 
 // ISO text of a date serial: "yyyy-MM-dd", "HH:mm:ss[.zzz]", or both joined
 // by `separator`; milliseconds when they are not zero, or always with
 // `alwaysMilliseconds`. Written by hand: data loads format one per row.
 enum class DateParts { Date, Time, DateTime };
-void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out);
-QString isoDateText(Date d, DateParts parts, char separator = ' ', bool alwaysMilliseconds = false);
+AUTOMATION_EXPORT void appendIsoDate(Date d, DateParts parts, char separator, bool alwaysMilliseconds, QByteArray& out);
+AUTOMATION_EXPORT QString isoDateText(Date d, DateParts parts, char separator = ' ', bool alwaysMilliseconds = false);
 
 // UTF-8 text as a QString, a leading U+FEFF kept: QString::fromUtf8 drops it
 // as a byte-order mark, but in a value it is text.
-QString utf8Text(QByteArrayView utf8);
+AUTOMATION_EXPORT QString utf8Text(QByteArrayView utf8);
 
 // True for "[+-]digits[.digits][(e|E)[+-]digits]" with a digit before the
 // exponent (no blanks): the texts Variant::fromDecimal reads exactly.
-bool isDecimalText(QStringView text);
+AUTOMATION_EXPORT bool isDecimalText(QStringView text);
 
 // Narrowing as VB checks it: raises error 6 "Overflow" outside the range.
-int16_t checkedInteger(int64_t v);
-int32_t checkedLong(int64_t v);
+AUTOMATION_EXPORT int16_t checkedInteger(int64_t v);
+AUTOMATION_EXPORT int32_t checkedLong(int64_t v);
 
 // The texts of VB's error numbers that the value model raises.
-QString vbErrorText(int32_t number);
-RuntimeError vbError(int32_t number);
+AUTOMATION_EXPORT QString vbErrorText(int32_t number);
+AUTOMATION_EXPORT RuntimeError vbError(int32_t number);
 
 }  // namespace automation

@@ -2,6 +2,13 @@
 
 namespace automation {
 
+VariantArray::~VariantArray() = default;
+
+std::shared_ptr<VariantArray> VariantArray::copy() const
+{
+    return std::make_shared<VariantArray>(*this);
+}
+
 VariantArray::VariantArray(std::vector<Bounds> dimensions) : m_bounds(std::move(dimensions))
 {
     if (m_bounds.empty() || m_bounds.size() > 2)

@@ -2,6 +2,7 @@
 // A VB array of Variants with one or two dimensions, each with its own lower
 // and upper bound, passed as an object. Assigning one array variable to
 // another copies it in VB; `copy` does that here.
+#include "automation/automation_export.h"
 #include "variant.h"
 
 #include <memory>
@@ -9,7 +10,7 @@
 
 namespace automation {
 
-class VariantArray final : public Object {
+class AUTOMATION_EXPORT VariantArray final : public Object {
 public:
     struct Bounds {
         int32_t lower = 0;
@@ -18,6 +19,7 @@ public:
     };
 
     explicit VariantArray(std::vector<Bounds> dimensions);
+    ~VariantArray() override;
 
     int dimensions() const { return int(m_bounds.size()); }
     // LBound and UBound of a dimension from 1; raise 9 for another dimension.
@@ -28,7 +30,7 @@ public:
     const Variant& at(std::initializer_list<int32_t> indices) const;
     void set(std::initializer_list<int32_t> indices, Variant value);
 
-    std::shared_ptr<VariantArray> copy() const { return std::make_shared<VariantArray>(*this); }
+    std::shared_ptr<VariantArray> copy() const;
 
 private:
     size_t offset(std::initializer_list<int32_t> indices) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a libpq connection for a request, for code that links libpq
 // itself (the ADO provider); others use server_session.h.
+#include "pgconnect/pgconnect_export.h"
 #include "pg_connect.h"
 #include "pg_handles.h"
 
@@ -11,6 +12,6 @@ namespace pgconnect {
 // in scripts are folded to lower case when the database is created. The
 // session speaks UTF-8, writes dates in ISO form and money in the C locale,
 // and its notices are not printed.
-ConnPtr connect(const ConnectRequest& request);
+PGCONNECT_EXPORT ConnPtr connect(const ConnectRequest& request);
 
 }  // namespace pgconnect

@@ -3,13 +3,14 @@
 // name, database, and either the operating-system identity (trusted) or a
 // login with its password. libpq-free: the connection itself is opened by
 // libpq_connect.h (for code that links libpq) or server_session.h.
+#include "pgconnect/pgconnect_export.h"
 #include "server_name.h"
 
 #include <QString>
 
 namespace pgconnect {
 
-struct ConnectRequest {
+struct PGCONNECT_EXPORT ConnectRequest {
     QString server;                 // SQL Server's forms, see server_name.h
     QString database;               // empty or "master": the maintenance database
     bool trusted = true;            // the OS user's role, no password
@@ -19,14 +20,14 @@ struct ConnectRequest {
 };
 
 // The role of the operating-system user running the program.
-QString osUserName();
+PGCONNECT_EXPORT QString osUserName();
 
 // The database a SQL Server name stands for ("master" -> "postgres"); any
 // other name as it is, blanks included.
-QString databaseName(const QString& sqlServerName);
+PGCONNECT_EXPORT QString databaseName(const QString& sqlServerName);
 
 // All libpq keywords for the request (for tests and diagnostics; the
 // password is included).
-Parameters connectionParameters(const ConnectRequest& request);
+PGCONNECT_EXPORT Parameters connectionParameters(const ConnectRequest& request);
 
 }  // namespace pgconnect

@@ -3,6 +3,7 @@
 // integrity violation (SQLSTATE class 23) 0x80040E2F, any other statement
 // error 0x80040E14, a connection failure 0x80004005. The text is the
 // server's (its message, then its detail) or libpq's own.
+#include "pgconnect/pgconnect_export.h"
 #include "automation/runtime_error.h"
 #include "pg_handles.h"
 
@@ -12,12 +13,12 @@ namespace pgconnect {
 
 // The error of a failed statement; `result` may be null (then the
 // connection's message is used).
-automation::RuntimeError statementError(const PGresult* result, PGconn* conn, const QString& statement);
+PGCONNECT_EXPORT automation::RuntimeError statementError(const PGresult* result, PGconn* conn, const QString& statement);
 
 // The error of a connection that could not be made or was lost.
-automation::RuntimeError connectionError(PGconn* conn);
+PGCONNECT_EXPORT automation::RuntimeError connectionError(PGconn* conn);
 
 // libpq's message without its trailing line end.
-QString libpqMessage(PGconn* conn);
+PGCONNECT_EXPORT QString libpqMessage(PGconn* conn);
 
 }  // namespace pgconnect

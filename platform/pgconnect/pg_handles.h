@@ -1,15 +1,16 @@
 #pragma once
 // Owning handles for libpq's connection and result objects.
+#include "pgconnect/pgconnect_export.h"
 #include <libpq-fe.h>
 
 #include <memory>
 
 namespace pgconnect {
 
-struct ConnDeleter {
+struct PGCONNECT_EXPORT ConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
-struct ResultDeleter {
+struct PGCONNECT_EXPORT ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 

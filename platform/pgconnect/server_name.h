@@ -10,6 +10,7 @@
 // empty) is this machine, reached through the local socket: the one the
 // service names, or for HOST,PORT the socket of a service with that port,
 // else libpq's default socket. Any other HOST is reached over TCP.
+#include "pgconnect/pgconnect_export.h"
 #include <QByteArray>
 #include <QString>
 #include <utility>
@@ -17,20 +18,20 @@
 
 namespace pgconnect {
 
-struct ServerName {
+struct PGCONNECT_EXPORT ServerName {
     QString host;      // as written, blanks trimmed
     QString instance;  // HOST\INSTANCE
     QString port;      // HOST,PORT
 };
 
-ServerName parseServerName(const QString& text);
+PGCONNECT_EXPORT ServerName parseServerName(const QString& text);
 
 // True for the names that mean this machine.
-bool isThisComputer(const QString& host);
+PGCONNECT_EXPORT bool isThisComputer(const QString& host);
 
 using Parameters = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // libpq connection keywords (service, host, port) for a server name.
-Parameters serverParameters(const QString& serverName);
+PGCONNECT_EXPORT Parameters serverParameters(const QString& serverName);
 
 }  // namespace pgconnect

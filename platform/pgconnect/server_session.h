@@ -1,6 +1,7 @@
 #pragma once
 // A plain session on a server, without libpq in sight: the SQL-DMO
 // stand-in reads the server's version and lists through it.
+#include "pgconnect/pgconnect_export.h"
 #include "pg_connect.h"
 
 #include <QStringList>
@@ -9,7 +10,7 @@
 
 namespace pgconnect {
 
-class ServerSession {
+class PGCONNECT_EXPORT ServerSession {
 public:
     // Connects as libpq_connect.h's connect does (same errors).
     explicit ServerSession(const ConnectRequest& request);
@@ -32,6 +33,6 @@ private:
 
 // True when this computer's default instance (libpq's default socket and
 // port) answers within `timeoutSeconds`, whether or not it would let us in.
-bool defaultInstanceAnswers(int timeoutSeconds);
+PGCONNECT_EXPORT bool defaultInstanceAnswers(int timeoutSeconds);
 
 }  // namespace pgconnect

@@ -1,6 +1,7 @@
 #pragma once
 // libpq's connection service files (pg_service.conf): the named services a
 // SQL Server instance name ("HOST\INSTANCE") is looked up in.
+#include "pgconnect/pgconnect_export.h"
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -8,7 +9,7 @@
 
 namespace pgconnect {
 
-struct Service {
+struct PGCONNECT_EXPORT Service {
     QString name;
     std::map<QString, QString> parameters;  // keyword -> value, as written
     QString parameter(const QString& keyword) const;
@@ -17,12 +18,12 @@ struct Service {
 // The service files libpq reads, in its order: the file named by
 // PGSERVICEFILE (else ~/.pg_service.conf), then pg_service.conf in
 // PGSYSCONFDIR (else the system's configuration folder).
-QStringList serviceFilePaths();
+PGCONNECT_EXPORT QStringList serviceFilePaths();
 
 // The services of one file in file order; a missing or unreadable file has none.
-std::vector<Service> readServiceFile(const QString& path);
+PGCONNECT_EXPORT std::vector<Service> readServiceFile(const QString& path);
 
 // The services of all files, the first definition of a name winning.
-std::vector<Service> availableServices();
+PGCONNECT_EXPORT std::vector<Service> availableServices();
 
 }  // namespace pgconnect

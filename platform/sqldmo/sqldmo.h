@@ -1,6 +1,7 @@
 #pragma once
 // SQL-DMO as the programs use it: the list of available servers, and a
 // server's login, version and databases.
+#include "sqldmo/sqldmo_export.h"
 #include "automation/runtime_error.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 namespace sqldmo {
 
 // A list whose items run from 1 to Count.
-class NameList {
+class SQLDMO_EXPORT NameList {
 public:
     explicit NameList(QStringList names = {}) : m_names(std::move(names)) {}
     int Count() const { return static_cast<int>(m_names.size()); }
@@ -21,7 +22,7 @@ private:
     QStringList m_names;
 };
 
-class Application {
+class SQLDMO_EXPORT Application {
 public:
     // The instances the SQL Server provider can resolve: this computer's
     // default instance when it answers, and every service of the connection
@@ -29,7 +30,7 @@ public:
     NameList ListAvailableSQLServers();
 };
 
-class Database {
+class SQLDMO_EXPORT Database {
 public:
     Database(QString name, bool system) : m_name(std::move(name)), m_system(system) {}
     const QString& Name() const { return m_name; }
@@ -40,7 +41,7 @@ private:
     bool m_system;
 };
 
-class DatabaseList {
+class SQLDMO_EXPORT DatabaseList {
 public:
     explicit DatabaseList(std::vector<Database> items = {}) : m_items(std::move(items)) {}
     int Count() const { return static_cast<int>(m_items.size()); }
@@ -50,7 +51,7 @@ private:
     std::vector<Database> m_items;
 };
 
-class SQLServer {
+class SQLDMO_EXPORT SQLServer {
 public:
     SQLServer();
     ~SQLServer();

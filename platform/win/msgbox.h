@@ -2,6 +2,7 @@
 // Message boxes through one service. Engines call MsgBox with VB's flags;
 // the window layer installs a service that shows real boxes, tests install a
 // scripted one that records every box and answers as the test chose.
+#include "win/win_export.h"
 #include <QString>
 
 namespace win {
@@ -27,7 +28,7 @@ enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore =
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 
-struct MessageBoxRequest {
+struct WIN_EXPORT MessageBoxRequest {
     QString prompt;
     QString title;  // already defaulted to the program's name when empty
     MsgIcon icon = MsgIcon::None;
@@ -39,7 +40,7 @@ struct MessageBoxRequest {
     QList<int> results() const;
 };
 
-class MessageBoxService {
+class WIN_EXPORT MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
     // Shows the box and returns the result of the button chosen.
@@ -48,13 +49,13 @@ public:
 
 // Installs the service (not owned); null restores the default, which answers
 // every box with its default button without showing anything (no window layer).
-void setMessageBoxService(MessageBoxService* service);
-MessageBoxService* messageBoxService();
+WIN_EXPORT void setMessageBoxService(MessageBoxService* service);
+WIN_EXPORT MessageBoxService* messageBoxService();
 
 // VB's MsgBox: an empty title is the program's name.
-int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
+WIN_EXPORT int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
 
 // Decodes flags into a request.
-MessageBoxRequest makeRequest(const QString& prompt, int style, const QString& title);
+WIN_EXPORT MessageBoxRequest makeRequest(const QString& prompt, int style, const QString& title);
 
 }  // namespace win

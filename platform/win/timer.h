@@ -2,13 +2,14 @@
 // VB's Timer control: an interval in milliseconds and an enabled state; it
 // raises its Timer event (the `tick` callback) every interval while enabled.
 // Setting Enabled again restarts the count.
+#include "win/win_export.h"
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
 namespace win {
 
-class Timer : public QObject {
+class WIN_EXPORT Timer : public QObject {
     Q_OBJECT
 public:
     explicit Timer(QObject* parent = nullptr);

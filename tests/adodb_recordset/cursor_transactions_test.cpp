@@ -33,6 +33,17 @@ protected:
             .toLong();
     }
 
+    // Sessions of the database other than the caller's, and those of them
+    // holding a transaction open with nothing to do.
+    long otherSessions(const QString& state = QString())
+    {
+        QString sql = QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                     "and backend_type = 'client backend' and pid <> pg_backend_pid()");
+        if (!state.isEmpty())
+            sql += QStringLiteral(" and state = '%1'").arg(state);
+        return rows.connection().Execute(sql)->Fields(0).Value().toLong();
+    }
+
     NumberedRows rows{Source::Postgres, 250};
 };
 
@@ -226,4 +237,85 @@ TEST_F(CursorAndTransactions, ClosingTheConnectionEndsTheReaderSession)
     for (int i = 0; i < 50 && atSource(others) != QStringLiteral("0"); ++i)
         QThread::msleep(20);
     EXPECT_EQ(atSource(others), QStringLiteral("0"));
+}
+
+TEST_F(CursorAndTransactions, EveryRecordsetClosedLetsDdlRunAtOnce)
+{
+    rows.connection().setCommandTimeout(0);  // a wait would have no end
+    exec(QStringLiteral("create table other as select g as id from generate_series(1, 500) g"));
+    Recordset numbered, other, requeried;
+    rows.open(numbered);
+    numbered.MoveLast();
+    other.Open(QStringLiteral("select * from other"), &rows.connection(), adodb::adOpenStatic, adodb::adLockReadOnly);
+    EXPECT_EQ(other.RecordCount(), 500);
+    rows.open(requeried);
+    requeried.setAbsolutePosition(120);
+    requeried.Requery();
+    EXPECT_EQ(id(requeried), 120);
+    numbered.Close();
+    other.Close();
+    requeried.Close();
+    EXPECT_EQ(otherSessions(QStringLiteral("idle in transaction")), 0);
+    exec(QStringLiteral("drop table numbered"));
+    exec(QStringLiteral("drop table other"));
+    EXPECT_EQ(atSource(QStringLiteral("select count(*) from pg_class where relname in ('numbered', 'other')")),
+              QStringLiteral("0"));
+}
+
+TEST_F(CursorAndTransactions, ALockEndsWithTheRecordsetThatTookIt)
+{
+    rows.connection().setCommandTimeout(0);
+    exec(QStringLiteral("create table other as select g as id from generate_series(1, 500) g"));
+    Recordset other;
+    other.Open(QStringLiteral("select * from other order by id"), &rows.connection(), adodb::adOpenStatic,
+               adodb::adLockReadOnly);
+    ASSERT_EQ(id(other), 1);
+    {
+        Recordset rs;
+        rows.open(rs);
+        rs.MoveLast();
+        EXPECT_EQ(otherLockHolders(), 1);
+    }
+    // The recordset on "other" stays open and readable; none holds "numbered".
+    EXPECT_EQ(otherLockHolders(), 0);
+    exec(QStringLiteral("drop table numbered"));
+    other.setAbsolutePosition(450);
+    EXPECT_EQ(id(other), 450);
+}
+
+TEST_F(CursorAndTransactions, ReaderSessionsAreUsedAgainNotLoggedInPerRecordset)
+{
+    for (int i = 0; i < 5; ++i) {
+        Recordset rs;
+        rows.open(rs);
+        rs.MoveLast();
+        EXPECT_EQ(otherSessions(), 1);
+    }
+    Recordset first, second;
+    rows.open(first);
+    rows.open(second);
+    first.MoveLast();
+    second.MoveLast();
+    EXPECT_EQ(otherSessions(), 2);  // one a live cursor
+    EXPECT_EQ(otherSessions(QStringLiteral("idle in transaction")), 2);
+    first.Close();
+    second.Close();
+    EXPECT_EQ(otherSessions(QStringLiteral("idle in transaction")), 0);
+}
+
+TEST_F(CursorAndTransactions, DdlOnATableBeingReadWithoutATimeOutEndsWithAClearError)
+{
+    rows.connection().setCommandTimeout(0);
+    Recordset rs;
+    rows.open(rs);
+    ASSERT_EQ(id(rs), 1);
+    const auto e = testsupport::raised([&] { exec(QStringLiteral("truncate numbered")); });
+    EXPECT_EQ(e.number(), errc::StatementError);
+    EXPECT_EQ(e.sqlState(), QStringLiteral("55P03"));
+    EXPECT_TRUE(e.description().contains(QStringLiteral("lock that this connection holds itself"))) << e.what();
+    rs.MoveLast();  // the recordset reads on
+    EXPECT_EQ(id(rs), 250);
+    rs.Close();
+    exec(QStringLiteral("truncate numbered"));
+    EXPECT_EQ(atSource(QStringLiteral("select count(*) from numbered")), QStringLiteral("0"));
 }

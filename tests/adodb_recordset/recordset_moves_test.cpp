@@ -22,6 +22,7 @@ enum class Op {
     MoveFromLast,  // Move(n, adBookmarkLast)
     MoveFromMark,  // Move(n, the bookmark kept)
     SetPosition,   // AbsolutePosition = n
+    SetPositionPastTheEnd,  // AbsolutePosition = n, refused (3001): no row there
     KeepMark,      // keep the current row's Bookmark
     GoToMark,      // Bookmark = the one kept
     Delete,
@@ -80,6 +81,8 @@ const std::vector<MoveCase> kCases = {
     {"SetAbsolutePositionToTheLast", 5, {{Op::Previous}, {Op::SetPosition, 5}}, {5, 5, false, false, 5}},
     {"AbsolutePositionBeyondTheRowsRaises", 5, {{Op::SetPosition, 6}}, {}, adoerr::InvalidArgument},
     {"AbsolutePositionZeroRaises", 5, {{Op::SetPosition, 0}}, {}, adoerr::InvalidArgument},
+    {"AbsolutePositionFarPastTheEndKeepsTheCount", 250, {{Op::Next}, {Op::SetPositionPastTheEnd, 1001}},
+     {2, 2, false, false, 250}},
     {"BookmarkBringsBackItsRow", 5, {{Op::Next}, {Op::KeepMark}, {Op::Last}, {Op::GoToMark}}, {2, 2, false, false, 5}},
     {"MoveFromABookmark", 5, {{Op::Next}, {Op::KeepMark}, {Op::Last}, {Op::MoveFromMark, 2}}, {4, 4, false, false, 5}},
     {"BookmarkAtEofRaises", 5, {{Op::Move, 10}, {Op::KeepMark}}, {}, errc::NoCurrentRecord},
@@ -98,6 +101,16 @@ const std::vector<MoveCase> kCases = {
     {"RequeryClampsToTheLastRow", 5, {{Op::Last}, {Op::KeepFirst, 3}, {Op::Requery}}, {3, 3, false, false, 3}},
     {"RequeryFromEofGoesToTheFirst", 5, {{Op::Move, 10}, {Op::Requery}}, {1, 1, false, false, 5}},
     {"RequeryOfAnEmptiedSource", 5, {{Op::Next}, {Op::KeepFirst, 0}, {Op::Requery}}, {0, EOF_, true, true, 0}},
+    // Rows deleted behind a recordset standing far from the start: the
+    // count comes first, the kept place is clamped to it.
+    {"RequeryOfAnEmptiedSourceFromTheLastPage", 990, {{Op::Last}, {Op::KeepFirst, 0}, {Op::Requery}},
+     {0, EOF_, true, true, 0}},
+    {"RequeryOfAnEmptiedSourceFromALaterPage", 1000, {{Op::SetPosition, 990}, {Op::KeepFirst, 0}, {Op::Requery}},
+     {0, EOF_, true, true, 0}},
+    {"RequeryOfAnEmptiedSourceFromTheMiddle", 500, {{Op::SetPosition, 250}, {Op::KeepFirst, 0}, {Op::Requery}},
+     {0, EOF_, true, true, 0}},
+    {"RequeryClampsAcrossPages", 2990, {{Op::SetPosition, 1500}, {Op::KeepFirst, 990}, {Op::Requery}},
+     {990, 990, false, false, 990}},
     {"EmptyIsBofAndEof", 0, {}, {0, EOF_, true, true, 0}},
     {"MoveFirstOnEmptyRaises", 0, {{Op::First}}, {}, errc::NoCurrentRecord},
     {"MoveLastOnEmptyRaises", 0, {{Op::Last}}, {}, errc::NoCurrentRecord},
@@ -124,6 +137,9 @@ void run(Recordset& rs, NumberedRows& rows, const Step& step, Variant& mark)
     case Op::MoveFromLast: rs.Move(step.n, Variant::fromLong(adodb::adBookmarkLast)); break;
     case Op::MoveFromMark: rs.Move(step.n, mark); break;
     case Op::SetPosition: rs.setAbsolutePosition(step.n); break;
+    case Op::SetPositionPastTheEnd:
+        EXPECT_EQ(testsupport::raised([&] { rs.setAbsolutePosition(step.n); }).number(), adoerr::InvalidArgument);
+        break;
     case Op::KeepMark: mark = rs.Bookmark(); break;
     case Op::GoToMark: rs.setBookmark(mark); break;
     case Op::Delete: rs.Delete(); break;

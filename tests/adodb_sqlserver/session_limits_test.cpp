@@ -3,6 +3,7 @@
 // values, and the login password's verifier.
 #include "sqlserver_test_support.h"
 #include "support/backend_control.h"
+#include "support/cancel_holding_proxy.h"
 #include "support/silent_listener.h"
 
 #include "adodb/connection_template.h"
@@ -52,6 +53,25 @@ TEST_F(SessionLimits, SlowStatementIsCancelledAtItsTimeOutAndTheConnectionStays)
     // 0 is no limit; a statement within the limit is untouched.
     conn.setCommandTimeout(0);
     EXPECT_EQ(scalar(QStringLiteral("select pg_sleep(1.2)::text || 'done'")), QStringLiteral("done"));
+}
+
+TEST_F(SessionLimits, ACancelThatLandsLateNeverReachesTheNextStatement)
+{
+    // The cancel sent at the time-out is held on its way until the
+    // connection sends its next statement: the statement it was sent for
+    // has ended on its own by then.
+    const testsupport::CancelHoldingProxy proxy(pg::port());
+    ASSERT_NE(proxy.port(), 0);
+    const pg::Login login = pg::passwordLogin();
+    Connection conn;
+    conn.Open(pg::loginConnectionString(QStringLiteral("127.0.0.1,%1").arg(proxy.port()), db.name(), login.user,
+                                        login.password));
+    conn.setCommandTimeout(1);
+    const auto value = [&](const QString& sql) { return conn.Execute(sql)->Fields(0).Value().toString(); };
+    EXPECT_EQ(value(QStringLiteral("select pg_sleep(1.5)::text || 'done'")), QStringLiteral("done"));
+    EXPECT_EQ(proxy.cancelsPassed(), 1);
+    conn.setCommandTimeout(0);
+    EXPECT_EQ(value(QStringLiteral("select pg_sleep(0.5)::text || 'next'")), QStringLiteral("next"));
 }
 
 TEST_F(SessionLimits, StalledServerDropsTheConnectionAfterItsCancelGoesUnanswered)

@@ -9,6 +9,7 @@
 #include "support/pdf_printing.h"
 #include "support/pg_test_env.h"
 #include "support/qt_printers.h"
+#include "support/scripted_message_boxes.h"
 #include "widgets/grid/grid_control.h"
 #include "widgets/preview/preview_control.h"
 
@@ -58,54 +59,33 @@ protected:
     QTemporaryDir dir;
 };
 
-// The demo table as the installer makes it: its statements from the shipped
-// object script, its rows from its shipped data file.
-class DemoTable : public GridOnServer {
+// A grid on the screen under Gallomer's manager, as a host's list screen
+// binds it, with what the tests read back.
+class ManagedGrid : public GridOnServer {
 protected:
     void SetUp() override
     {
         GridOnServer::SetUp();
-        const QStringList scripts = QDir(kShipped + QStringLiteral("/Script")).entryList({QStringLiteral("TeskDATA*.SQL")});
-        ASSERT_FALSE(scripts.isEmpty());
-        int run = 0;
-        for (const QString& batch : sampledb_test::scriptBatches(kShipped + QStringLiteral("/Script/") + scripts.first(), db.name())) {
-            const QString s = batch.trimmed();
-            if (s.startsWith(QStringLiteral("CREATE TABLE ") + kTable) || s.startsWith(QStringLiteral("ALTER TABLE ") + kTable)) {
-                conn.Execute(s);
-                ++run;
-            }
-        }
-        ASSERT_GE(run, 1);
-        adodb::Recordset source;
-        source.Open(kShipped + QStringLiteral("/TABSTD/ZR07.XML"));
-        adodb::Recordset target;
-        target.Open(QStringLiteral("Select * from ") + kTable, &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
-        while (!source.Eof()) {
-            target.AddNew();
-            for (int i = 0; i < source.Fields().Count(); ++i)
-                target.Fields(i).setValue(source.Fields(i).Value());
-            target.Update();
-            source.MoveNext();
-        }
-        rows = db.scalar(QStringLiteral("select count(*) from ") + kTable).toInt();
-        ASSERT_GT(rows, 20);
-
         grid->resize(900, 500);
         grid->show();
         layouts = dir.filePath(QStringLiteral("layouts/"));
         QDir().mkpath(layouts + QStringLiteral("Std"));
         manager = automation::createObject(gallomer::kProgId, libs.registry());
         manager->connectEvents(gallomer::kEventInterfaceId, events);
-        rs = open(QStringLiteral("Select * from ") + kTable);
-        call(*manager, gallomer::member::Init,
-             {object(grid), object(std::make_shared<gridex::RecordsetObject>(rs)), Variant(layouts),
-              Variant(QStringLiteral("ZR07")), Variant::fromBoolean(true)});
     }
     void TearDown() override
     {
         if (manager)
             call(*manager, gallomer::member::Destroy);
         gridex::PrintDialogService::install(nullptr);
+    }
+
+    void bind(const QString& sql, const QString& layoutName)
+    {
+        rs = open(sql);
+        call(*manager, gallomer::member::Init,
+             {object(grid), object(std::make_shared<gridex::RecordsetObject>(rs)), Variant(layouts), Variant(layoutName),
+              Variant::fromBoolean(true)});
     }
 
     QString texts(int column) const
@@ -137,7 +117,6 @@ protected:
     }
 
     Registered libs;
-    int rows = 0;
     QString layouts;
     std::shared_ptr<gridex::GridControl> grid = std::make_shared<gridex::GridControl>();
     std::shared_ptr<adodb::Recordset> rs;
@@ -145,10 +124,61 @@ protected:
     std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
 };
 
+// The demo table as the installer makes it: its statements from the shipped
+// object script, its rows from its shipped data file.
+class DemoTable : public ManagedGrid {
+protected:
+    void SetUp() override
+    {
+        ManagedGrid::SetUp();
+        const QStringList scripts = QDir(kShipped + QStringLiteral("/Script")).entryList({QStringLiteral("TeskDATA*.SQL")});
+        ASSERT_FALSE(scripts.isEmpty());
+        int run = 0;
+        for (const QString& batch : sampledb_test::scriptBatches(kShipped + QStringLiteral("/Script/") + scripts.first(), db.name())) {
+            const QString s = batch.trimmed();
+            if (s.startsWith(QStringLiteral("CREATE TABLE ") + kTable) || s.startsWith(QStringLiteral("ALTER TABLE ") + kTable)) {
+                conn.Execute(s);
+                ++run;
+            }
+        }
+        ASSERT_GE(run, 1);
+        adodb::Recordset source;
+        source.Open(kShipped + QStringLiteral("/TABSTD/ZR07.XML"));
+        adodb::Recordset target;
+        target.Open(QStringLiteral("Select * from ") + kTable, &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+        while (!source.Eof()) {
+            target.AddNew();
+            for (int i = 0; i < source.Fields().Count(); ++i)
+                target.Fields(i).setValue(source.Fields(i).Value());
+            target.Update();
+            source.MoveNext();
+        }
+        rows = db.scalar(QStringLiteral("select count(*) from ") + kTable).toInt();
+        ASSERT_GT(rows, 20);
+        bind(QStringLiteral("Select * from ") + kTable, QStringLiteral("ZR07"));
+    }
+
+    int rows = 0;
+};
+
+// A list of generated items: id, a code whose order is not the ids', a name
+// that is Null for every seventh row.
+class ItemList : public ManagedGrid {
+protected:
+    void makeItems(int count)
+    {
+        conn.Execute(QStringLiteral("create table items as select g as id, "
+                                    "'C' || lpad(((g * 7919) %% %1)::text, 7, '0') as code, "
+                                    "case when g %% 7 = 0 then null else 'item ' || g end as name "
+                                    "from generate_series(1, %1) g").arg(count).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        conn.Execute(QStringLiteral("alter table items add primary key (id)"));
+    }
+};
+
 TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
 {
-    // Not across the refresh's reset: Qt 6.4's tester fetches more rows
-    // inside its own reset handler and then flags its own insertion.
+    // Not across a reset (a sort, a refresh): Qt 6.4's tester fetches more
+    // rows inside its own reset handler and then flags its own insertion.
     auto tester = std::make_unique<QAbstractItemModelTester>(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(grid->RowCount(), rows);
     EXPECT_EQ(grid->CurrentRow(), 1);
@@ -156,6 +186,7 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     EXPECT_EQ(grid->Column(QStringLiteral("zr07_conto")).ColumnKind(), gridex::ColumnKind::Text);
     EXPECT_EQ(grid->Column(QStringLiteral("zr07_dare")).ColumnKind(), gridex::ColumnKind::Number);
     EXPECT_TRUE(grid->view()->verticalHeader()->isHidden());  // forced by every layout load
+    tester.reset();  // a sort reads the rows again: see the note above
 
     // Header clicks sort through the manager: ascending, then descending.
     const int conto = grid->Column(QStringLiteral("zr07_conto")).ColumnIndex();
@@ -170,8 +201,6 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     EXPECT_FALSE(call(*manager, gallomer::member::Find, {Variant(QString()), Variant::fromInteger(int16_t(conto))}).toBoolean());
     EXPECT_TRUE(call(*manager, gallomer::member::Find, {Variant(target), Variant::fromInteger(int16_t(conto))}).toBoolean());
     EXPECT_EQ(grid->CellValue(int16_t(conto)).toString(), target);
-
-    tester.reset();
 
     // Refresh after rows were deleted: the place is kept, or the last row taken.
     grid->setCurrentRow(rows);
@@ -193,6 +222,77 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     call(*manager, gallomer::member::Destroy);
     EXPECT_EQ(rs->State(), adodb::adStateClosed);
     EXPECT_EQ(grid->ColumnCount(), 0);
+}
+
+TEST_F(ItemList, RefreshAfterEveryRowWasDeletedLeavesNoRowAndDisablesEditAndDelete)
+{
+    makeItems(990);
+    bind(QStringLiteral("Select * from items order by id"), QStringLiteral("ITEMS"));
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    ASSERT_EQ(grid->CurrentRow(), 990);
+    ASSERT_TRUE(menuItem("mnuDelete")->isEnabled());
+    ASSERT_TRUE(menuItem("mnuEdit")->isEnabled());
+
+    db.exec(QStringLiteral("delete from items"));  // another program empties the list
+    const qsizetype shown = events->seen.size();
+    call(*manager, gallomer::member::Refresh);
+    EXPECT_EQ(grid->RowCount(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_FALSE(menuItem("mnuDelete")->isEnabled());
+    EXPECT_FALSE(menuItem("mnuEdit")->isEnabled());
+    EXPECT_EQ(events->seen.size(), shown);  // no ShowData
+}
+
+TEST_F(ItemList, AfterAHeaderSortTheRecordsetStandsOnTheHighlightedRow)
+{
+    makeItems(3000);
+    bind(QStringLiteral("Select * from items order by id"), QStringLiteral("ITEMS"));
+    const int16_t idColumn = grid->Column(QStringLiteral("id")).ColumnIndex();
+    const auto recordsetId = [&] { return rs->Fields(QStringLiteral("id")).Value().toLong(); };
+    const auto highlightedId = [&] { return grid->CellValue(idColumn).toLong(); };
+    const auto idAt = [&](const QString& orderBy, int offset) {
+        return db.scalar(QStringLiteral("select id from items order by %1 limit 1 offset %2").arg(orderBy).arg(offset)).toLong();
+    };
+
+    const qsizetype shown = events->seen.size();
+    clickHeader(QStringLiteral("code"));
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[code] ASC"));
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 0));
+    EXPECT_EQ(recordsetId(), highlightedId());
+    EXPECT_EQ(events->seen.size(), shown + 1);  // ShowData for the record now current
+
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 2999));
+    EXPECT_EQ(recordsetId(), highlightedId());
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveFirst)});
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 0));
+    EXPECT_EQ(recordsetId(), highlightedId());
+
+    const QString code = db.scalar(QStringLiteral("select code from items where id = 1234"));
+    const int16_t codeColumn = grid->Column(QStringLiteral("code")).ColumnIndex();
+    EXPECT_TRUE(call(*manager, gallomer::member::Find, {Variant(code), Variant::fromInteger(codeColumn)}).toBoolean());
+    EXPECT_EQ(highlightedId(), 1234);
+    EXPECT_EQ(recordsetId(), 1234);
+
+    grid->setFirstVisibleRow(1);
+    const QRect cell = grid->view()->visualRect(grid->model()->index(4, 0));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid->CurrentRow(), 5);
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 4));
+    EXPECT_EQ(recordsetId(), highlightedId());
+
+    // Descending by name: Nulls come last, as the grid always placed them.
+    clickHeader(QStringLiteral("name"));
+    clickHeader(QStringLiteral("name"));
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[name] DESC"));
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("name desc nulls last, id"), 0));
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    EXPECT_TRUE(rs->Fields(QStringLiteral("name")).Value().isNull());
+    EXPECT_EQ(recordsetId(), highlightedId());
 }
 
 TEST_F(DemoTable, LayoutsSavedLoadedAndRestoredFromStd)
@@ -250,6 +350,17 @@ TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
     EXPECT_EQ(preview->pageCount(), pages);
     QPointer<QWidget> alive = form;
     auto* toolbar = preview->findChild<QToolBar*>(QStringLiteral("toolbar"));
+
+    // A print that fails is shown to the user, and the preview stays open.
+    testsupport::ScriptedMessageBoxes boxes;
+    gridex::PrintDialogService::install(
+        std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/zr07.pdf"))));
+    QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("print"))), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.shown.size(), 1);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(form->isVisible());
+
     QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("close"))), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

@@ -1,5 +1,8 @@
 #include "commit_window.h"
 
+#include "../log_category.h"
+
+#include "automation/error_guard.h"
 #include "automation/runtime_error.h"
 
 #include <algorithm>
@@ -178,7 +181,9 @@ void CommitWindow::commit(Recordset* destination)
     try {
         destination->UpdateBatch();
         return;
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
+        // The refused row raises its error again when it is sent on its own.
+        automation::logIgnoredError(lcTransfer(), "commit window", e);
     }
     const long refused = m_firstPending + (pending - destination->PendingRecords());
     destination->CancelBatch();

@@ -12,16 +12,17 @@
 // file raise 0x80004005; a table that is not in the file 0x80040E37; a
 // statement outside the supported forms, an unknown column or a mismatched
 // literal 0x80040E14.
+#include "adodb/adodb_export.h"
 #include "adodb/provider.h"
 #include "adodb/jet/reader_process.h"
 
 namespace adodb::jet {
 
-std::shared_ptr<Provider> makeProvider();
+ADODB_EXPORT std::shared_ptr<Provider> makeProvider();
 
 // Limits of the reader process for sessions opened from now on (tests use a
 // short stall time-out).
-void setReaderLimits(const ReaderLimits& limits);
-ReaderLimits readerLimits();
+ADODB_EXPORT void setReaderLimits(const ReaderLimits& limits);
+ADODB_EXPORT ReaderLimits readerLimits();
 
 }  // namespace adodb::jet

@@ -2,6 +2,7 @@
 // The reader process (mdbreader) seen from the provider: started with
 // posix_spawn, its stream read with a stall time-out, its stderr kept (capped)
 // for the error text, killed and reaped when no longer wanted.
+#include "adodb/adodb_export.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@
 namespace adodb::jet {
 
 // An owned file descriptor, closed when reset or destroyed.
-class UniqueFd {
+class ADODB_EXPORT UniqueFd {
 public:
     UniqueFd() = default;
     explicit UniqueFd(int fd) : m_fd(fd) {}
@@ -34,13 +35,13 @@ private:
     int m_fd = -1;
 };
 
-struct ReaderLimits {
+struct ADODB_EXPORT ReaderLimits {
     int stallTimeoutMs = 20000;  // longest wait for the reader's next bytes
     long memoryMb = 512;         // address-space limit of the reader
     QString executable;          // the reader program; empty: readerExecutable()
 };
 
-class ReaderProcess {
+class ADODB_EXPORT ReaderProcess {
 public:
     // Starts the reader; raises a RuntimeError when it cannot be started.
     ReaderProcess(const QStringList& args, const ReaderLimits& limits, const QString& file);
@@ -77,6 +78,6 @@ private:
 
 // Where the reader executable is: beside the running program, else where the
 // build put it.
-QString readerExecutable();
+ADODB_EXPORT QString readerExecutable();
 
 }  // namespace adodb::jet

@@ -2,6 +2,7 @@
 // ADO's persisted-XML recordset format: the rowset schema (column names,
 // types, lengths, nullability) followed by one z:row element per record with
 // one attribute per non-null field.
+#include "adodb/adodb_export.h"
 #include "adodb/provider.h"
 
 namespace adodb::persisted {
@@ -11,7 +12,7 @@ namespace adodb::persisted {
 // made as rows are read (in order, or by position for a static cursor). A
 // requery reads the file again. Raises a run-time error with a clear text
 // for a missing, malformed or truncated file.
-OpenedSource openFile(const QString& path);
+ADODB_EXPORT OpenedSource openFile(const QString& path);
 
 // Opens a saved recordset to be read forward once: the schema is read here,
 // each row as it is fetched, so memory does not grow with the file. A fault
@@ -22,6 +23,6 @@ OpenedSource openFileForward(const QString& path);
 
 // Writes columns and rows in the same format (for tests and for producing
 // the shipped data files). Raises a run-time error when the file cannot be written.
-void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, const std::vector<Row>& rows);
+ADODB_EXPORT void writeFile(const QString& path, const std::vector<ColumnInfo>& columns, const std::vector<Row>& rows);
 
 }  // namespace adodb::persisted

@@ -2,6 +2,9 @@
 
 #include "pg_result_stream.h"
 
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
+
 #include <QRegularExpression>
 #include <atomic>
 #include <utility>
@@ -11,6 +14,8 @@ namespace adodb::sqlserver {
 namespace {
 
 constexpr long kStreamPage = 100;
+// m_next when the cursor stands past its end at a place not known.
+constexpr long kPlaceUnknown = -1;
 
 QByteArray nextCursorName()
 {
@@ -114,7 +119,7 @@ ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
                 m_count = QByteArray(PQcmdTuples(through.get())).toLong();
                 m_next = *m_count;
             } else if (m_reader && callers == PQTRANS_IDLE) {
-                on = m_reader->link();
+                on = m_reader->acquire();
                 // No HOLD: the reader's transaction keeps the cursor, and the
                 // server runs the query only as far as it is read.
                 text = PgReader::opening(*on) + "DECLARE " + m_name + " SCROLL CURSOR FOR\n" + m_statement + "\n;";
@@ -126,13 +131,11 @@ ResultPtr PgCursor::run(const std::function<QByteArray()>& build)
         text += build();
         try {
             ResultPtr result = on->runGuarded(QString::fromUtf8(text));
-            if (!m_on) {
-                m_on = on;
-                if (on != m_link)
-                    m_reader->declared(on);
-            }
+            m_on = on;
             return result;
         } catch (const automation::RuntimeError& e) {
+            if (!m_on && on != m_link)
+                m_reader->release(on);  // never declared there
             // A rollback took the cursor away.
             if (m_on && !retried && e.sqlState() == QLatin1String("34000")) {
                 undeclare();
@@ -147,26 +150,45 @@ void PgCursor::undeclare()
 {
     const std::shared_ptr<PgLink> on = std::exchange(m_on, nullptr);
     if (on && on != m_link)
-        m_reader->release(on, m_name);
+        m_reader->release(on);
 }
 
 void PgCursor::read(long first, long count, std::vector<Row>& rows)
 {
     const long from = first >= 0 ? first : m_readEnd;
+    // Past a known end there is nothing to read, and the cursor is not moved there.
+    if (m_count && from >= *m_count) {
+        m_readEnd = from;
+        return;
+    }
     const ResultPtr result = run([&] {
         return moveTo(from) + "FETCH FORWARD " + QByteArray::number(static_cast<qlonglong>(count)) + " FROM " + m_name;
     });
     const int n = result ? PQntuples(result.get()) : 0;
     for (int i = 0; i < n; ++i)
         readRow(result.get(), i, rows.emplace_back());
-    m_next = m_readEnd = from + n;
+    m_readEnd = from + n;
+    m_next = m_readEnd;
+    if (n < count) {
+        // The cursor ran off the end. With rows read, the end is where they
+        // stop; without, it lies somewhere before `from` and the cursor's
+        // place is not known until it is moved by absolute position.
+        if (n > 0 || from == 0)
+            m_count = m_readEnd;
+        else
+            m_next = kPlaceUnknown;
+    }
 }
 
 long PgCursor::count()
 {
     if (!m_count) {
-        const ResultPtr result = run([&] { return "MOVE FORWARD ALL IN " + m_name; });
-        m_count = m_next + (result ? QByteArray(PQcmdTuples(result.get())).toLong() : 0);
+        // From a place past the end the cursor is first brought back to the start.
+        const ResultPtr result = run([&] {
+            return (m_next == kPlaceUnknown ? moveTo(0) : QByteArray()) + "MOVE FORWARD ALL IN " + m_name;
+        });
+        const long from = m_next == kPlaceUnknown ? 0 : m_next;
+        m_count = from + (result ? QByteArray(PQcmdTuples(result.get())).toLong() : 0);
         m_next = *m_count;
     }
     return *m_count;
@@ -185,8 +207,9 @@ void PgCursor::close()
         return;
     try {
         m_link->runGuarded(QStringLiteral("CLOSE ") + QString::fromLatin1(m_name));
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
         // A cursor that is gone already (rolled back, connection lost) needs no closing.
+        automation::logIgnoredError(lcAdodb(), "cursor close", e);
     }
 }
 

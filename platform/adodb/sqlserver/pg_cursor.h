@@ -8,10 +8,10 @@
 // The cursor is declared when its first rows are needed, in the same round
 // trip as its first FETCH. While the connection is not in a transaction of
 // its own, a cursor of a static recordset is declared (without HOLD, so the
-// server runs the query only as far as it is read) on the connection's
-// reader session (pg_reader.h), where a failing query leaves the caller's
-// connection as it was; it stays there when the caller later begins a
-// transaction. Other cursors outside a transaction (forward-only ones) are
+// server runs the query only as far as it is read) on a reader session of
+// the connection (pg_reader.h) that it has to itself until it closes, where
+// a failing query leaves the caller's connection as it was; it stays there
+// when the caller later begins a transaction. Other cursors outside a transaction (forward-only ones) are
 // declared WITH HOLD on the connection itself, in a transaction of their
 // own, and kept by the server as they stood then. Inside the caller's
 // transaction a cursor sees that transaction's rows and survives its

@@ -1,10 +1,14 @@
 #include "pg_link.h"
 
 #include "adodb/errors.h"
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
 #include "pgconnect/pg_errors.h"
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -18,8 +22,17 @@ namespace {
 
 const QString kSource = QStringLiteral("Microsoft SQL Server Native Client");
 const QString kTimeoutText = QStringLiteral("Query timeout expired");
-// How long a cancelled statement may take to end before its connection is dropped.
+// How long a cancelled statement may take to end before its connection is
+// dropped, and how long a cancel request may take to get through.
 constexpr int kCancelGraceSeconds = 5;
+// When a statement without time-out is first asked about lock waits, and then how often.
+constexpr std::chrono::milliseconds kFirstLockProbe{250};
+constexpr std::chrono::milliseconds kLockProbeInterval{1000};
+const QString kCanceledState = QStringLiteral("57014");
+const QString kOwnLockState = QStringLiteral("55P03");
+const QString kOwnLockText = QStringLiteral(
+    "The statement was cancelled: it waits for a lock that this connection holds itself (a recordset still open on "
+    "it, or its own transaction), which cannot be let go while the statement waits.");
 
 bool succeeded(const PGresult* r)
 {
@@ -31,21 +44,6 @@ QString sqlState(const PGresult* r)
 {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     return QString::fromLatin1(state ? state : "");
-}
-
-// The cancel request opens a connection of its own to the server, which can
-// block as long as the server does not answer; it runs apart so that the
-// time-out stays the caller's.
-void sendCancel(PGconn* c)
-{
-    PGcancel* cancel = PQgetCancel(c);
-    if (!cancel)
-        return;
-    std::thread([cancel] {
-        char message[256];
-        PQcancel(cancel, message, sizeof message);
-        PQfreeCancel(cancel);
-    }).detach();
 }
 
 // Non-blocking while a call is under way, so that sending a large statement
@@ -73,6 +71,57 @@ private:
 
 }  // namespace
 
+// A cancel request, sent from a thread of its own: it opens a connection of
+// its own to the server, which can block as long as the server does not
+// answer, and the time-out stays the caller's. It can be waited for; one
+// still under way when dropped ends on its own.
+class CancelRequest {
+public:
+    explicit CancelRequest(PGconn* c) : m_state(std::make_shared<State>())
+    {
+        PGcancel* cancel = PQgetCancel(c);
+        if (!cancel) {
+            m_state->done = true;
+            return;
+        }
+        m_thread = std::thread([state = m_state, cancel] {
+            char message[256];
+            PQcancel(cancel, message, sizeof message);
+            PQfreeCancel(cancel);
+            const std::lock_guard lock(state->mutex);
+            state->done = true;
+            state->changed.notify_all();
+        });
+    }
+    ~CancelRequest()
+    {
+        if (!m_thread.joinable())
+            return;
+        if (waitFor(std::chrono::milliseconds(0)))
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+    CancelRequest(const CancelRequest&) = delete;
+    CancelRequest& operator=(const CancelRequest&) = delete;
+
+    // True once the request is through (the server has passed it on).
+    bool waitFor(std::chrono::milliseconds span)
+    {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, span, [this] { return m_state->done; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
+
 bool endsSession(const QString& state)
 {
     return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
@@ -80,6 +129,13 @@ bool endsSession(const QString& state)
 }
 
 PgLink::PgLink(pgconnect::ConnPtr conn) : m_conn(std::move(conn)) {}
+
+PgLink::~PgLink() = default;
+
+int PgLink::backendPid() const
+{
+    return m_conn && !m_lost ? PQbackendPID(m_conn.get()) : 0;
+}
 
 PGconn* PgLink::handle() const
 {
@@ -92,6 +148,7 @@ PGconn* PgLink::handle() const
 
 void PgLink::close()
 {
+    m_cancel.reset();
     m_statements.clear();
     m_conn.reset();
     m_lost.reset();
@@ -100,6 +157,7 @@ void PgLink::close()
 
 void PgLink::lost(const QString& text, const QByteArray& statement)
 {
+    m_cancel.reset();
     m_statements.clear();
     m_conn.reset();
     m_lost = RuntimeError(errc::UnspecifiedError, text, kSource).withSqlState(kConnectionLostState);
@@ -108,6 +166,7 @@ void PgLink::lost(const QString& text, const QByteArray& statement)
 
 void PgLink::timedOut(const QByteArray& statement)
 {
+    m_cancel.reset();
     m_statements.clear();
     m_conn.reset();
     // Later calls report the connection as lost; this one says why.
@@ -134,23 +193,37 @@ template <class Send>
 std::vector<ResultPtr> PgLink::exchange(Send&& send, const QByteArray& statement)
 {
     PGconn* c = handle();
-    NonBlocking nonBlocking(m_conn);
-    if (!send(c)) {
-        if (PQstatus(c) == CONNECTION_BAD)
-            lost(pgconnect::libpqMessage(c), statement);
-        fail(nullptr, statement);
+    std::vector<ResultPtr> results;
+    {
+        NonBlocking nonBlocking(m_conn);
+        if (!send(c)) {
+            if (PQstatus(c) == CONNECTION_BAD)
+                lost(pgconnect::libpqMessage(c), statement);
+            fail(nullptr, statement);
+        }
+        results = receive(c, statement);
     }
-    return receive(c, statement);
+    settleLateCancel(statement);
+    return results;
 }
 
 std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, bool pipelined)
 {
     using Clock = std::chrono::steady_clock;
-    const bool limited = m_timeoutSeconds > 0;
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    const Clock::time_point start = Clock::now();
+    std::optional<Clock::time_point> deadline;
+    if (m_timeoutSeconds > 0)
+        deadline = start + std::chrono::seconds(m_timeoutSeconds);
+    Clock::time_point nextProbe = start + kFirstLockProbe;
     bool cancelled = false;
+    bool ownLock = false;  // cancelled because it waits for a lock of the connection's own
     bool sending = true;
     std::vector<ResultPtr> results;
+    const auto cancel = [&](int graceSeconds) {
+        m_cancel = std::make_unique<CancelRequest>(c);
+        cancelled = true;
+        deadline = Clock::now() + std::chrono::seconds(graceSeconds);
+    };
     for (;;) {
         if (sending) {
             const int flushed = PQflush(c);
@@ -171,18 +244,34 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, b
                 break;
             continue;
         }
-        int waitMs = -1;
-        if (limited) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                if (cancelled)
-                    timedOut(statement);
-                sendCancel(c);
-                cancelled = true;
-                deadline = Clock::now() + std::chrono::seconds(std::min(kCancelGraceSeconds, m_timeoutSeconds));
+        const Clock::time_point now = Clock::now();
+        if (deadline && now >= *deadline) {
+            if (cancelled)
+                timedOut(statement);
+            cancel(std::min(kCancelGraceSeconds, m_timeoutSeconds));
+            continue;
+        }
+        const bool probing = !deadline && m_lockWaitProbe;
+        if (probing && now >= nextProbe) {
+            bool blocked = false;
+            try {
+                blocked = m_lockWaitProbe(*this);
+            } catch (const RuntimeError& e) {
+                // Not known: the statement goes on waiting.
+                automation::logIgnoredError(lcAdodb(), "lock wait probe", e);
+            }
+            if (blocked) {
+                ownLock = true;
+                cancel(kCancelGraceSeconds);
                 continue;
             }
-            waitMs = int(left);
+            nextProbe = now + kLockProbeInterval;
+        }
+        int waitMs = -1;
+        if (deadline || probing) {
+            const Clock::time_point until = deadline ? *deadline : nextProbe;
+            waitMs = int(std::max<long long>(
+                1, std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count()));
         }
         pollfd p{PQsocket(c), short(POLLIN | (sending ? POLLOUT : 0)), 0};
         if (p.fd < 0)
@@ -195,9 +284,14 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, b
     }
     if (cancelled) {
         for (const ResultPtr& r : results) {
-            if (sqlState(r.get()) == QLatin1String("57014")) {
+            if (sqlState(r.get()) == kCanceledState) {
+                m_cancel.reset();  // it landed
                 if (!m_inTransaction && PQtransactionStatus(c) == PQTRANS_INERROR)
                     exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QByteArrayLiteral("ROLLBACK"));
+                if (ownLock)
+                    throw RuntimeError(errc::StatementError, kOwnLockText, kSource)
+                        .withSqlState(kOwnLockState)
+                        .withStatement(QString::fromUtf8(statement));
                 throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
                     .withSqlState(kTimeoutState)
                     .withStatement(QString::fromUtf8(statement));
@@ -211,6 +305,42 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, b
         lost(pgconnect::libpqMessage(c), statement);
     }
     return results;
+}
+
+void PgLink::settleLateCancel(const QByteArray& statement)
+{
+    const std::unique_ptr<CancelRequest> cancel = std::move(m_cancel);
+    if (!cancel || !m_conn)
+        return;
+    // A request not through by now may land at any later time: the
+    // connection cannot be trusted with another statement.
+    if (!cancel->waitFor(std::chrono::seconds(kCancelGraceSeconds))) {
+        m_statements.clear();
+        m_conn.reset();
+        m_lost = RuntimeError(errc::UnspecifiedError, kTimeoutText, kSource).withSqlState(kConnectionLostState);
+        return;
+    }
+    // In a failed transaction the caller's next statement only ends it, and
+    // a late cancel there changes nothing.
+    if (PQtransactionStatus(m_conn.get()) == PQTRANS_INERROR)
+        return;
+    // Once through, the server has signalled the statement's process; the
+    // trivial statement meets the signal if the process had not seen it yet.
+    try {
+        runGuarded(QStringLiteral("SELECT 1"));
+    } catch (const RuntimeError& e) {
+        if (e.sqlState() != kCanceledState && !m_lost)
+            throw;
+    }
+    if (m_conn && PQtransactionStatus(m_conn.get()) == PQTRANS_INERROR) {
+        // The cancel met the transaction itself: it is lost as if the
+        // statement had been cancelled.
+        if (!m_inTransaction)
+            exchange([](PGconn* conn) { return PQsendQuery(conn, "ROLLBACK"); }, QByteArrayLiteral("ROLLBACK"));
+        throw RuntimeError(errc::QueryTimeout, kTimeoutText, kSource)
+            .withSqlState(kTimeoutState)
+            .withStatement(QString::fromUtf8(statement));
+    }
 }
 
 ResultPtr PgLink::single(std::vector<ResultPtr> results, const QByteArray& statement)
@@ -366,6 +496,7 @@ std::vector<ResultPtr> PgLink::runPipelined(const std::vector<PipelinedRun>& run
         }
         all = receive(c, sqlForErrors, true);
     }
+    settleLateCancel(sqlForErrors);
     // The results: the savepoint's, one a run, the release's, the sync.
     const size_t first = guarded ? 1 : 0;
     std::vector<ResultPtr> results;

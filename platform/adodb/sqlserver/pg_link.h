@@ -6,7 +6,16 @@
 // Every call waits at most the command time-out (0: no limit). On expiry the
 // statement is cancelled and 0x80040E31 "Query timeout expired" raised; when
 // the server does not answer the cancel either, the connection is dropped and
-// the error carries the lost-connection SQLSTATE. A connection that is gone
+// the error carries the lost-connection SQLSTATE. A statement that ends on
+// its own before its cancel lands keeps its result; the cancel is waited
+// for and a trivial statement run after it, so that a late cancel can never
+// reach the connection's next statement.
+//
+// Without a time-out, a statement that waits is asked about by the lock
+// probe (setLockWaitProbe) now and then: when the probe finds it waiting for
+// a lock that another session of the same connection holds (one that cannot
+// let go while this one waits), it is cancelled and raises 0x80040E14 with
+// SQLSTATE 55P03. A connection that is gone
 // (closed by the server, a broken socket, a connection-class SQLSTATE) raises
 // 0x80004005 with that SQLSTATE, now and on every later call.
 //
@@ -19,6 +28,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,9 +37,14 @@ namespace adodb::sqlserver {
 
 using pgconnect::ResultPtr;
 
+class CancelRequest;
+
 class PgLink {
 public:
     explicit PgLink(pgconnect::ConnPtr conn);
+    ~PgLink();
+    PgLink(const PgLink&) = delete;
+    PgLink& operator=(const PgLink&) = delete;
 
     // The open connection; raises 3704 once closed and the lost-connection
     // error once lost.
@@ -38,6 +54,14 @@ public:
 
     void setCommandTimeout(int seconds) { m_timeoutSeconds = seconds; }
     int commandTimeout() const { return m_timeoutSeconds; }
+
+    // Asked, while a statement without time-out waits, whether it waits for
+    // a lock held by another session of the same connection (called with
+    // this link; runs on another one). Errors it raises count as "no".
+    using LockWaitProbe = std::function<bool(PgLink& waiting)>;
+    void setLockWaitProbe(LockWaitProbe probe) { m_lockWaitProbe = std::move(probe); }
+    // The server process of the open connection (0 when closed or lost).
+    int backendPid() const;
 
     // Runs a batch of one or more statements as written (simple protocol).
     // Returns the first result that has rows, else null.
@@ -99,6 +123,10 @@ private:
     // Collects results until the server has nothing more (one statement) or
     // until the pipeline's sync (`pipelined`).
     std::vector<ResultPtr> receive(PGconn* c, const QByteArray& statement, bool pipelined = false);
+    // After a statement that ended before the cancel sent for it landed:
+    // waits for the cancel request and runs a trivial statement that takes
+    // a late cancel instead of the next statement.
+    void settleLateCancel(const QByteArray& statement);
     // The single result of a one-statement exchange, raising its error.
     ResultPtr single(std::vector<ResultPtr> results, const QByteArray& statement);
     [[noreturn]] void timedOut(const QByteArray& statement);
@@ -111,7 +139,8 @@ private:
     QHash<QByteArray, QByteArray> m_statements;  // statement text and parameter types -> name
     int m_timeoutSeconds = 30;
     bool m_inTransaction = false;
-    bool m_cancelled = false;
+    std::unique_ptr<CancelRequest> m_cancel;  // sent for a statement that then ended on its own
+    LockWaitProbe m_lockWaitProbe;
 };
 
 // True for a server error that ends the session (connection-class SQLSTATEs

@@ -26,9 +26,26 @@ QString useTarget(const QString& batch)
     return {};
 }
 
+namespace {
+
+// The connection's own session and its readers, each asking the others
+// about the locks it waits for.
+std::shared_ptr<PgReader> readersOf(const std::shared_ptr<PgLink>& link, const pgconnect::ConnectRequest& request,
+                                    int commandTimeout)
+{
+    auto reader = std::make_shared<PgReader>(request, commandTimeout, link);
+    link->setLockWaitProbe([weak = std::weak_ptr<PgReader>(reader)](PgLink& waiting) {
+        const auto r = weak.lock();
+        return r && r->waitsOnSibling(waiting);
+    });
+    return reader;
+}
+
+}  // namespace
+
 PgSession::PgSession(pgconnect::ConnectRequest request, pgconnect::ConnPtr conn)
     : m_request(std::move(request)), m_link(std::make_shared<PgLink>(std::move(conn))),
-      m_reader(std::make_shared<PgReader>(m_request, m_commandTimeout))
+      m_reader(readersOf(m_link, m_request, m_commandTimeout))
 {
 }
 
@@ -76,7 +93,7 @@ void PgSession::useDatabase(const QString& name, const QString& statement)
     m_link->setCommandTimeout(m_commandTimeout);
     std::erase_if(m_previousReaders, [](const std::weak_ptr<PgReader>& r) { return r.expired(); });
     m_previousReaders.push_back(m_reader);
-    m_reader = std::make_shared<PgReader>(request, m_commandTimeout);
+    m_reader = readersOf(m_link, request, m_commandTimeout);
     m_request = request;
 }
 

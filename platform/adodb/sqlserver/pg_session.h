@@ -35,7 +35,7 @@ private:
     pgconnect::ConnectRequest m_request;
     std::shared_ptr<PgLink> m_link;
     int m_commandTimeout = 30;
-    std::shared_ptr<PgReader> m_reader;  // logged in when a static recordset first reads
+    std::shared_ptr<PgReader> m_reader;  // sessions logged in as static recordsets first read
     // Connections left by USE that recordsets still hold; closed with the session.
     std::vector<std::weak_ptr<PgLink>> m_previous;
     std::vector<std::weak_ptr<PgReader>> m_previousReaders;

@@ -3,12 +3,13 @@
 // accelerator, an optional picture beside the caption, a tool tip, and the
 // usual enabled, visible and focus states of a widget. Its click is the
 // clicked() signal (mouse, space bar or accelerator).
+#include "widgets/button/widgets_button_export.h"
 #include <QPixmap>
 #include <QPushButton>
 
 namespace widgets {
 
-class CommandButton : public QPushButton {
+class WIDGETS_BUTTON_EXPORT CommandButton : public QPushButton {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget* parent = nullptr);

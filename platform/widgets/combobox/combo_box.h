@@ -8,6 +8,7 @@
 // Styles: 0 drop-down combo and 1 simple combo (an edit field with a list),
 // 2 drop-down list (the text is always one of the items). The height follows
 // the font and cannot be set.
+#include "widgets/combobox/widgets_combobox_export.h"
 #include "automation/font.h"
 #include "widgets/common/font_binding.h"
 
@@ -19,7 +20,7 @@ class QComboBox;
 
 namespace widgets {
 
-class WindowlessComboBox : public QWidget {
+class WIDGETS_COMBOBOX_EXPORT WindowlessComboBox : public QWidget {
     Q_OBJECT
 
 public:

@@ -2,6 +2,7 @@
 // A widget that shows a shared font object: it holds the object by
 // reference and follows its changes, so a font set on it is the very object
 // a reader gets back.
+#include "widgets/common/widgets_common_export.h"
 #include "automation/font.h"
 
 #include <QFont>
@@ -11,9 +12,9 @@ class QWidget;
 
 namespace widgets {
 
-QFont toQFont(const automation::Font& font);
+WIDGETS_COMMON_EXPORT QFont toQFont(const automation::Font& font);
 
-class FontBinding {
+class WIDGETS_COMMON_EXPORT FontBinding {
 public:
     explicit FontBinding(QWidget* target) : m_target(target) {}
     ~FontBinding();

@@ -2,6 +2,7 @@
 // The few steps every form takes to lay out its controls as the original
 // forms give them: a name and a place in twips, a font, OLE fore and back
 // colours, captions, pictures and captioned frames.
+#include "widgets/common/widgets_common_export.h"
 #include "twips.h"
 
 #include <QFont>
@@ -23,19 +24,19 @@ W* place(W* w, const QString& name, double left, double top, double width, doubl
     return w;
 }
 
-QFont formFont(const QString& family, qreal points, bool bold = false);
+WIDGETS_COMMON_EXPORT QFont formFont(const QString& family, qreal points, bool bold = false);
 
 // The fore colour of captions (labels, frame captions).
-void setForeColour(QWidget* w, uint32_t oleColour);
+WIDGETS_COMMON_EXPORT void setForeColour(QWidget* w, uint32_t oleColour);
 // An opaque background in the given colour.
-void setBackColour(QWidget* w, uint32_t oleColour);
+WIDGETS_COMMON_EXPORT void setBackColour(QWidget* w, uint32_t oleColour);
 
-QLabel* caption(QWidget* parent, const QString& name, const QString& text, double left, double top, double width,
+WIDGETS_COMMON_EXPORT QLabel* caption(QWidget* parent, const QString& name, const QString& text, double left, double top, double width,
                 double height, uint32_t foreColour);
 // An image control: its picture scales to the control's size.
-QLabel* picture(QWidget* parent, const QString& name, double left, double top, double width, double height);
+WIDGETS_COMMON_EXPORT QLabel* picture(QWidget* parent, const QString& name, double left, double top, double width, double height);
 // A frame with a caption on its top edge, opaque in the back colour.
-QGroupBox* captionedFrame(QWidget* parent, const QString& name, const QString& text, double left, double top,
+WIDGETS_COMMON_EXPORT QGroupBox* captionedFrame(QWidget* parent, const QString& name, const QString& text, double left, double top,
                           double width, double height, const QFont& font, uint32_t foreColour, uint32_t backColour);
 
 }  // namespace widgets

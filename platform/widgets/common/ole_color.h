@@ -2,6 +2,7 @@
 // OLE colours: &H00BBGGRR for an RGB value, &H80000000 plus an index for a
 // Windows system colour. System colours resolve to the palette role of the
 // same meaning in the application's current palette.
+#include "widgets/common/widgets_common_export.h"
 #include <QColor>
 #include <cstdint>
 
@@ -9,9 +10,9 @@ namespace widgets {
 
 // The colour an OLE colour value stands for; an unknown system index gives
 // the palette's window text colour.
-QColor oleColor(uint32_t ole);
+WIDGETS_COMMON_EXPORT QColor oleColor(uint32_t ole);
 
 // The RGB OLE value of a colour (&H00BBGGRR).
-uint32_t toOleColor(const QColor& color);
+WIDGETS_COMMON_EXPORT uint32_t toOleColor(const QColor& color);
 
 }  // namespace widgets

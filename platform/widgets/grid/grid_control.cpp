@@ -1,14 +1,17 @@
 #include "grid_control.h"
 #include "grid_view.h"
+#include "log_category.h"
 
 #include "widgets/preview/preview_control.h"
 #include "widgets/preview/table_renderer.h"
 
+#include "automation/error_guard.h"
 #include "widgets/common/control_errors.h"
 #include "widgets/common/ole_color.h"
 #include "widgets/common/twips.h"
 
 #include "adodb/recordset.h"
+#include "automation/error_guard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -157,13 +160,14 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent), m_model(new GridMod
 
     m_model->beforeStore = [this](int row, int column, const QString& oldText) {
         CancelFlag cancel;
-        try {
-            for (GridEvents* s : std::vector<GridEvents*>(m_sinks))
-                s->BeforeColUpdate(row + 1, int16_t(column + 1), oldText, cancel);
-        } catch (const std::exception&) {
-            return false;  // a check that fails refuses the edit
-        }
-        return !cancel.Value;
+        // A check that fails refuses the edit.
+        const bool checked = automation::guarded(
+            [&] {
+                for (GridEvents* s : std::vector<GridEvents*>(m_sinks))
+                    s->BeforeColUpdate(row + 1, int16_t(column + 1), oldText, cancel);
+            },
+            automation::ignoreAndLog(lcWidgetsGrid(), "BeforeColUpdate"));
+        return checked && !cancel.Value;
     };
     m_model->unboundRead = [this](int32_t rowIndex, RowValues& values) {
         raise([&](GridEvents& s) { s.UnboundReadData(rowIndex, Variant::fromLong(rowIndex), values); });
@@ -192,10 +196,7 @@ void GridControl::raise(F&& f)
     for (GridEvents* s : std::vector<GridEvents*>(m_sinks)) {
         if (std::find(m_sinks.begin(), m_sinks.end(), s) == m_sinks.end())
             continue;
-        try {
-            f(*s);
-        } catch (const std::exception&) {
-        }
+        automation::guarded([&] { f(*s); }, automation::ignoreAndLog(lcWidgetsGrid(), "grid event"));
     }
 }
 
@@ -385,6 +386,36 @@ void GridControl::SortKeysClear()
 {
     m_model->setSortKeys({});
     applySortKeys();
+    // A bound grid's recordset goes back to its own order once the caller is
+    // done, unless keys added meanwhile (a header click) order it first: one
+    // reading of the rows, not two.
+    if (m_model->isBound())
+        QMetaObject::invokeMethod(
+            this, automation::ignoringErrors(lcAutomation(), "grid sort", [this] { sortBoundRows(); }),
+            Qt::QueuedConnection);
+}
+
+void GridControl::sortBoundRows()
+{
+    const QModelIndex before = m_view->currentIndex();
+    const int16_t column = int16_t((before.isValid() ? before.column() : 0) + 1);
+    bool reread = false;
+    try {
+        reread = m_model->applySourceSort();
+    } catch (...) {
+        applySortKeys();
+        throw;
+    }
+    applySortKeys();
+    if (!reread)
+        return;
+    if (m_model->rowCount() == 0 && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    if (m_model->rowCount() == 0)
+        return;
+    setCurrentRow(1);
+    if (before.isValid())
+        raise([&](GridEvents& s) { s.RowColChange(0, column); });
 }
 
 void GridControl::SortKeysAdd(int16_t columnIndex, int order, int sortKind)
@@ -397,7 +428,10 @@ void GridControl::SortKeysAdd(int16_t columnIndex, int order, int sortKind)
                keys.end());
     keys.push_back({column, order, sortKind});
     m_model->setSortKeys(std::move(keys));
-    applySortKeys();
+    if (m_model->isBound())
+        sortBoundRows();
+    else
+        applySortKeys();
 }
 
 int GridControl::SelectedItemsCount()
@@ -756,7 +790,8 @@ void GridControl::GridPrintPreview(std::shared_ptr<automation::Object> preview, 
 
 void GridControl::GridPrint(bool showDialog, bool selectedRowsOnly)
 {
-    // A cancelled dialog prints nothing and is no error.
+    // A cancelled dialog prints nothing and is no error; a failure has been
+    // shown to the user and reaches the caller too.
     if (gridex::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
         throw RuntimeError(482, QStringLiteral("Printer error"));
 }

@@ -2,6 +2,7 @@
 // The vendor grid control: a QTableView over GridModel, offering the grid
 // members of grid_services.h, plus what a host sets up on it directly (the
 // columns and row count of an unbound grid, multiple selection, captions).
+#include "widgets/grid/widgets_grid_export.h"
 #include "grid_model.h"
 #include "grid_services.h"
 #include "widgets/preview/print_table.h"
@@ -20,7 +21,7 @@ namespace gridex {
 class GridControl;
 class GridView;
 
-class GridColumnObject final : public GridColumn {
+class WIDGETS_GRID_EXPORT GridColumnObject final : public GridColumn {
 public:
     GridColumnObject(GridControl* grid, int column) : m_grid(grid), m_column(column) {}
     int16_t ColumnIndex() const override { return int16_t(m_column + 1); }
@@ -51,7 +52,7 @@ private:
     int m_column;
 };
 
-class GridPrintSettings final : public PrintSettings {
+class WIDGETS_GRID_EXPORT GridPrintSettings final : public PrintSettings {
 public:
     void setPrintColumnHeaders(bool on) override { columnHeaders = on; }
     void setRepeatHeaders(bool on) override { repeatHeaders = on; }
@@ -66,7 +67,7 @@ public:
     int orientation = 0;
 };
 
-class GridControl final : public QWidget, public Grid {
+class WIDGETS_GRID_EXPORT GridControl final : public QWidget, public Grid {
     Q_OBJECT
 public:
     explicit GridControl(QWidget* parent = nullptr);
@@ -144,6 +145,10 @@ private:
     void rebuildColumns();
     void rebind(std::unique_ptr<RowSource> source, bool keepLayout);
     void applySortKeys();
+    // Bound: the recordset sorts by the model's keys. When it read its rows
+    // again, the first row becomes current, and a grid that had a current
+    // row raises RowColChange from row 0 (the rows it stood among are gone).
+    void sortBoundRows();
     void updateHighlight();
     int modelColumn(int16_t columnIndex) const;  // raises 9
     void ensureRow(int32_t row);                 // raises 380 when no such row

@@ -4,6 +4,7 @@
 // layout files, navigation, find, print and preview, and its events. The
 // real grid (GridControl) and test doubles implement it; code that drives a
 // grid uses these members only.
+#include "widgets/grid/widgets_grid_export.h"
 #include "automation/variant.h"
 
 #include <QString>
@@ -64,14 +65,15 @@ class Grid;
 
 // An ADO recordset handed over as an automation object (the grid manager's
 // Init takes one).
-struct RecordsetObject final : automation::Object {
+struct WIDGETS_GRID_EXPORT RecordsetObject final : automation::Object {
     explicit RecordsetObject(std::shared_ptr<adodb::Recordset> rs) : recordset(std::move(rs)) {}
+    ~RecordsetObject() override;
     std::shared_ptr<adodb::Recordset> recordset;
 };
 
-class GridColumn {
+class WIDGETS_GRID_EXPORT GridColumn {
 public:
-    virtual ~GridColumn() = default;
+    virtual ~GridColumn();
     // 1-based place in Columns, fixed for the column's life.
     virtual int16_t ColumnIndex() const = 0;
     virtual QString Key() const = 0;
@@ -84,12 +86,12 @@ public:
 };
 
 // The cancel object of the cell check event.
-struct CancelFlag {
+struct WIDGETS_GRID_EXPORT CancelFlag {
     bool Value = false;
 };
 
 // The values of one row in the unbound events: Count, items from 1.
-class RowValues {
+class WIDGETS_GRID_EXPORT RowValues {
 public:
     explicit RowValues(int count) : m_values(size_t(count)) {}
     int Count() const { return int(m_values.size()); }
@@ -102,9 +104,9 @@ private:
 
 // What a grid tells its listeners. Arguments passed by reference may be
 // changed by the listener and are read back by the grid.
-class GridEvents {
+class WIDGETS_GRID_EXPORT GridEvents {
 public:
-    virtual ~GridEvents() = default;
+    virtual ~GridEvents();
     // A mouse button went down on the grid: button 1 left, 2 right, 4
     // middle; shift 1 Shift, 2 Ctrl, 4 Alt; x and y in twips.
     virtual void MouseDown(int16_t button, int16_t shift, float x, float y) {}
@@ -122,9 +124,9 @@ public:
 };
 
 // The grid's print settings.
-class PrintSettings {
+class WIDGETS_GRID_EXPORT PrintSettings {
 public:
-    virtual ~PrintSettings() = default;
+    virtual ~PrintSettings();
     virtual void setPrintColumnHeaders(bool on) = 0;  // the header row above the rows
     virtual void setRepeatHeaders(bool on) = 0;       // the header row on every page
     virtual void setPageNumbers(bool on) = 0;         // "Page n of m" at the foot
@@ -136,8 +138,9 @@ public:
     virtual int Orientation() const = 0;
 };
 
-class Grid : public automation::Object {
+class WIDGETS_GRID_EXPORT Grid : public automation::Object {
 public:
+    ~Grid() override;
     // Rows are numbered from 1; 0 is "no row".
     virtual int32_t CurrentRow() = 0;
     virtual void setCurrentRow(int32_t row) = 0;

@@ -1,11 +1,12 @@
 #pragma once
+#include "widgets/grid/widgets_grid_export.h"
 #include <QPainter>
 #include <QTableView>
 
 namespace gridex {
 
 // The table view, painting the no-rows text over an empty grid.
-class GridView final : public QTableView {
+class WIDGETS_GRID_EXPORT GridView final : public QTableView {
 public:
     explicit GridView(QWidget* parent) : QTableView(parent) {}
     QString noRowsText;

@@ -2,6 +2,8 @@
 // What the grid's item model needs of the rows it shows: the columns, the
 // rows fetched so far, fetching more, a value by row and column, and the
 // notices of rows that changed under it.
+#include "adodb/provider.h"
+#include "widgets/grid/widgets_grid_export.h"
 #include "automation/variant.h"
 
 #include <QString>
@@ -15,12 +17,12 @@ class Recordset;
 
 namespace gridex {
 
-struct SourceColumn {
+struct WIDGETS_GRID_EXPORT SourceColumn {
     QString name;
     int kind = 0;  // ColumnKind
 };
 
-class RowSource {
+class WIDGETS_GRID_EXPORT RowSource {
 public:
     virtual ~RowSource() = default;
     virtual const std::vector<SourceColumn>& columns() const = 0;
@@ -34,6 +36,12 @@ public:
     virtual automation::Variant value(int row, int column) = 0;
     // Makes `row` the recordset's current record.
     virtual void setCurrent(int row) = 0;
+    // The order the source keeps its rows in (none: its own), and a new
+    // one: the rows are read again in that order (true), or stay as they
+    // are when they are in it already (false). Raises the source's error,
+    // leaving the order as it was; sources that cannot sort raise 3251.
+    virtual std::vector<adodb::SortField> sortFields() const { return {}; }
+    virtual bool sort(const std::vector<adodb::SortField>& fields);
     // Sources whose rows can be written (an updatable recordset).
     virtual bool canWrite() const { return false; }
     // Writes one value of a fetched row; raises the source's error and
@@ -55,9 +63,9 @@ public:
 // Rows of a static ADO recordset, read from its row cache by position as
 // the view asks for them; the recordset's cursor follows the current row.
 // Raises 7004 for a recordset without a row cache (closed or forward-only).
-std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs);
+WIDGETS_GRID_EXPORT std::unique_ptr<RowSource> recordsetRowSource(std::shared_ptr<adodb::Recordset> rs);
 
 // The column kind of an ADO data type.
-int columnKindOf(int adoType);
+WIDGETS_GRID_EXPORT int columnKindOf(int adoType);
 
 }  // namespace gridex

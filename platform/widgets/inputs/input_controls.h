@@ -2,6 +2,7 @@
 // The standard input controls as the forms use them: the editable combo
 // box with its got-focus and click events, the option button of an option
 // group (index within the group), and the text box with a password character.
+#include "widgets/inputs/widgets_inputs_export.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -10,7 +11,7 @@ namespace widgets {
 
 // An editable combo box. gotFocus() when it receives the focus; clicked()
 // when an entry is picked in its list (not when text is typed).
-class EditableComboBox : public QComboBox {
+class WIDGETS_INPUTS_EXPORT EditableComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit EditableComboBox(QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ protected:
 
 // One option button of a group; the group is its parent's buttons with the
 // same name. clicked(index) when it is selected by the user or by code.
-class OptionButton : public QRadioButton {
+class WIDGETS_INPUTS_EXPORT OptionButton : public QRadioButton {
     Q_OBJECT
 public:
     OptionButton(int index, QWidget* parent = nullptr);
@@ -45,7 +46,7 @@ private:
 
 // A text box; a password character shows every typed character as that one.
 // changed() after every change of the text, typed or set by code.
-class TextBox : public QLineEdit {
+class WIDGETS_INPUTS_EXPORT TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 // The image list: pictures of one size looked up by key, as list views and
 // image controls take them. Looking up a key it does not hold raises run-time
 // error 35601 ("Element not found").
+#include "widgets/listview/widgets_listview_export.h"
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -10,7 +11,7 @@
 
 namespace widgets {
 
-class ImageList {
+class WIDGETS_LISTVIEW_EXPORT ImageList {
 public:
     explicit ImageList(QSize imageSize = QSize(16, 16)) : m_size(imageSize) {}
 

@@ -5,6 +5,7 @@
 // in the others, a small icon per item taken from an image list by key, and
 // scrolling an item into view. Items live in ListItemsModel, a table model
 // (one row per item, one column per header).
+#include "widgets/listview/widgets_listview_export.h"
 #include "image_list.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,7 @@
 
 namespace widgets {
 
-class ListItemsModel : public QAbstractTableModel {
+class WIDGETS_LISTVIEW_EXPORT ListItemsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int KeyRole = Qt::UserRole + 1;       // the item's key
@@ -64,7 +65,7 @@ private:
     const ImageList* m_images = nullptr;
 };
 
-class ListView : public QTreeView {
+class WIDGETS_LISTVIEW_EXPORT ListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ListView(QWidget* parent = nullptr);

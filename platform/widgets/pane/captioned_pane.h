@@ -2,6 +2,7 @@
 // The captioned pane (`FramePlus`): a panel with a caption strip along its
 // top edge (bold by default) and an optional background picture that
 // fills the panel. Child controls are placed in twips relative to the pane.
+#include "widgets/pane/widgets_pane_export.h"
 #include <QPixmap>
 #include <QWidget>
 
@@ -9,7 +10,7 @@ class QLabel;
 
 namespace widgets {
 
-class CaptionedPane : public QWidget {
+class WIDGETS_PANE_EXPORT CaptionedPane : public QWidget {
     Q_OBJECT
 public:
     explicit CaptionedPane(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 // The print and page-setup dialogs as a service: the default shows Qt's
 // dialogs; tests install one that chooses the printer (a PDF file) without
 // a modal window.
+#include "widgets/preview/widgets_preview_export.h"
 #include <functional>
 #include <memory>
 
@@ -10,7 +11,7 @@ class QWidget;
 
 namespace gridex {
 
-class PrintDialogService {
+class WIDGETS_PREVIEW_EXPORT PrintDialogService {
 public:
     virtual ~PrintDialogService() = default;
     // Lets the user choose the printer; false when cancelled.

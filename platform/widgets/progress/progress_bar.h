@@ -2,13 +2,14 @@
 // The common controls' progress bar: Min, Max and Value are single-precision
 // values. Setting Value outside Min..Max, or Max below Min, raises run-time
 // error 380 ("Invalid property value") and changes nothing.
+#include "widgets/progress/widgets_progress_export.h"
 #include <QWidget>
 
 class QProgressBar;
 
 namespace widgets {
 
-class ProgressBar : public QWidget {
+class WIDGETS_PROGRESS_EXPORT ProgressBar : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);

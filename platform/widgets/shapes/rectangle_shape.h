@@ -1,12 +1,13 @@
 #pragma once
 // The rectangle shape: a border drawn over whatever lies below it (the
 // inside is transparent, and it takes no mouse input), placed in twips.
+#include "widgets/shapes/widgets_shapes_export.h"
 #include <QWidget>
 #include <cstdint>
 
 namespace widgets {
 
-class RectangleShape : public QWidget {
+class WIDGETS_SHAPES_EXPORT RectangleShape : public QWidget {
     Q_OBJECT
 
 public:

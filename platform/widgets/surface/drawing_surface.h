@@ -8,6 +8,7 @@
 // draw (`paint`), as a window without a kept image does; only the repaint
 // that puts on screen what was just drawn outside a repaint skips that, so
 // such drawing stays until the next repaint.
+#include "widgets/surface/widgets_surface_export.h"
 #include <QVariantList>
 #include <QWidget>
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace widgets {
 
-struct LineCommand {
+struct WIDGETS_SURFACE_EXPORT LineCommand {
     double x1 = 0;
     double y1 = 0;
     double x2 = 0;
@@ -25,7 +26,7 @@ struct LineCommand {
     bool operator==(const LineCommand&) const = default;
 };
 
-class DrawingSurface : public QWidget {
+class WIDGETS_SURFACE_EXPORT DrawingSurface : public QWidget {
     Q_OBJECT
     // The lines since the last clear, for readers in other modules (see
     // recordedLines below).
@@ -70,6 +71,6 @@ private:
 // The lines a surface recorded since its last clear, read through its
 // property, so it works on a surface made by another module (a control
 // library) as well.
-std::vector<LineCommand> recordedLines(const QObject* surface);
+WIDGETS_SURFACE_EXPORT std::vector<LineCommand> recordedLines(const QObject* surface);
 
 }  // namespace widgets

@@ -9,6 +9,7 @@
 // unit; backspace 8, carriage return 13) by reference before the box inserts
 // it. A handler that sets it to 0 drops the key; a changed code inserts the
 // new character instead.
+#include "widgets/textbox/widgets_textbox_export.h"
 #include "automation/font.h"
 #include "widgets/common/font_binding.h"
 
@@ -17,7 +18,7 @@
 
 namespace widgets {
 
-class TextBoxBase : public QPlainTextEdit {
+class WIDGETS_TEXTBOX_EXPORT TextBoxBase : public QPlainTextEdit {
     Q_OBJECT
 
 public:
@@ -103,7 +104,7 @@ private:
 // The windowless text box: multi-line mode and scroll bars (0 none,
 // 1 horizontal, 2 vertical, 3 both; other values raise 380) may change at
 // any time; scroll bars show only in multi-line mode.
-class WindowlessTextBox : public TextBoxBase {
+class WIDGETS_TEXTBOX_EXPORT WindowlessTextBox : public TextBoxBase {
     Q_OBJECT
 
 public:
@@ -115,7 +116,7 @@ public:
 
 // The platform's standard text box: multi-line mode and scroll bars are
 // fixed when it is created; it has a fore (text) colour.
-class StandardTextBox : public TextBoxBase {
+class WIDGETS_TEXTBOX_EXPORT StandardTextBox : public TextBoxBase {
     Q_OBJECT
 
 public:

@@ -6,6 +6,7 @@
 // 380 ("Invalid property value"). Looking up a key the area lacks raises
 // 35601 ("Element not found"). DockStatusArea is the second kind of area:
 // bars of label tools, the first bar a status bar.
+#include "widgets/toolbar/widgets_toolbar_export.h"
 #include <QToolBar>
 #include <QWidget>
 #include <cstdint>
@@ -18,7 +19,7 @@ class QToolButton;
 
 namespace widgets {
 
-class DockTool {
+class WIDGETS_TOOLBAR_EXPORT DockTool {
 public:
     enum class Kind { Button, Label, Progress };
     virtual ~DockTool() = default;
@@ -37,7 +38,7 @@ private:
     QString m_key;
 };
 
-class ProgressTool final : public DockTool {
+class WIDGETS_TOOLBAR_EXPORT ProgressTool final : public DockTool {
 public:
     ProgressTool(QString key, QProgressBar* bar);
     Kind kind() const override { return Kind::Progress; }
@@ -62,7 +63,7 @@ private:
     int32_t m_value = 0;
 };
 
-class DockToolbar : public QToolBar {
+class WIDGETS_TOOLBAR_EXPORT DockToolbar : public QToolBar {
     Q_OBJECT
 public:
     explicit DockToolbar(QWidget* parent = nullptr);
@@ -90,7 +91,7 @@ private:
 };
 
 // A status bar of label tools, in order.
-class DockStatusBar : public QWidget {
+class WIDGETS_TOOLBAR_EXPORT DockStatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit DockStatusBar(QWidget* parent = nullptr);
@@ -107,7 +108,7 @@ private:
 };
 
 // The second area: bars, the first of them a status bar.
-class DockStatusArea : public QWidget {
+class WIDGETS_TOOLBAR_EXPORT DockStatusArea : public QWidget {
     Q_OBJECT
 public:
     explicit DockStatusArea(QWidget* parent = nullptr);

@@ -2,7 +2,11 @@
 
 #include "control.h"
 
-namespace automation {
+namespace hosting {
+
+using namespace automation;
+
+ControlLibrary::~ControlLibrary() = default;
 
 namespace {
 
@@ -28,4 +32,4 @@ Control* createControl(const QString& progIdOrClassId, ControlSite& site, QWidge
     return control;
 }
 
-}  // namespace automation
+}  // namespace hosting
