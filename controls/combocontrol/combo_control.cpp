@@ -1,6 +1,6 @@
 #include "combo_control.h"
 
-#include "automation/controls/control_values.h"
+#include "hosting/control_values.h"
 #include "pindrel_type_library.h"
 #include "widgets/common/ole_color.h"
 
@@ -9,9 +9,9 @@
 namespace pindrel {
 
 using automation::Variant;
-using automation::fontArg;
-using automation::oleColourArg;
-using automation::oleColourValue;
+using hosting::fontArg;
+using hosting::oleColourArg;
+using hosting::oleColourValue;
 
 namespace {
 

@@ -3,13 +3,13 @@
 // box. Unfocused, two rectangle shapes draw a flat frame over the combo;
 // focused, the shapes are hidden (the combo's own sunken border shows) and
 // the combo takes a highlight colour pair.
-#include "automation/controls/control.h"
+#include "hosting/control.h"
 #include "widgets/combobox/combo_box.h"
 #include "widgets/shapes/rectangle_shape.h"
 
 namespace pindrel {
 
-class ComboControl : public automation::Control {
+class ComboControl : public hosting::Control {
 public:
     ComboControl(automation::ControlSite& site, QWidget* parent);
     ~ComboControl() override;

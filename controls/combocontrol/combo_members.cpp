@@ -1,16 +1,16 @@
 // The members of ctlComboControl bound to the combo and the frame.
 #include "combo_control.h"
 
-#include "automation/controls/control_values.h"
+#include "hosting/control_values.h"
 #include "pindrel_type_library.h"
 
 namespace pindrel {
 
 using automation::InvokeKind;
 using automation::Variant;
-using automation::fontArg;
-using automation::oleColourArg;
-using automation::oleColourValue;
+using hosting::fontArg;
+using hosting::oleColourArg;
+using hosting::oleColourValue;
 
 void ComboControl::bindMembers()
 {

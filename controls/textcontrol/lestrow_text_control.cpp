@@ -1,6 +1,6 @@
 #include "lestrow_text_control.h"
 
-#include "automation/controls/control_values.h"
+#include "hosting/control_values.h"
 #include "lestrow_type_library.h"
 
 namespace lestrow {

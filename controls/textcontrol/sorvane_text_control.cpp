@@ -1,6 +1,6 @@
 #include "sorvane_text_control.h"
 
-#include "automation/controls/control_values.h"
+#include "hosting/control_values.h"
 #include "key_filter.h"
 #include "sorvane_type_library.h"
 

@@ -2,15 +2,15 @@
 
 #include "frame_drawing.h"
 
-#include "automation/controls/control_values.h"
+#include "hosting/control_values.h"
 
 namespace textcontrol {
 
 using automation::InvokeKind;
 using automation::Variant;
-using automation::fontArg;
-using automation::oleColourArg;
-using automation::oleColourValue;
+using hosting::fontArg;
+using hosting::oleColourArg;
+using hosting::oleColourValue;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // surface, the frame methods, the layout, the Change and DblClick events
 // forwarded from the box, and the members that pass straight through to the
 // box. Each library gives its own member identifiers.
-#include "automation/controls/control.h"
+#include "hosting/control.h"
 #include "member_ids.h"
 #include "widgets/surface/drawing_surface.h"
 #include "widgets/textbox/text_box.h"
@@ -16,7 +16,7 @@ namespace textcontrol {
 constexpr int32_t kChangeEvent = 1;
 constexpr int32_t kDblClickEvent = 2;
 
-class TextControlBase : public automation::Control {
+class TextControlBase : public hosting::Control {
 public:
     ~TextControlBase() override;
 

@@ -53,7 +53,8 @@ PopUpMenuManager::PopUpMenuManager()
         bool state = false;
         try {
             state = GetMenuState(a[0].toLong());
-        } catch (const automation::RuntimeError&) {
+        } catch (const automation::RuntimeError& e) {
+            automation::logIgnoredError(lcGrid(), "GetMenuState", e);
         }
         return Variant::fromBoolean(state);
     });

@@ -1,5 +1,7 @@
 #include "grid_manager.h"
 
+#include "log_category.h"
+
 #include "gallomer_type_library.h"
 
 #include "carrowel_ids.h"
@@ -191,7 +193,7 @@ void GridManager::Init(const std::shared_ptr<automation::Object>& gridObject,
                        const std::shared_ptr<adodb::Recordset>& rs, const QString& pathLayout,
                        const QString& layoutName, bool enablePopMenu)
 {
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "Init");
     const bool firstBinding = !m_grid;
     m_rs = rs;
     r.step([&] { setGrid(gridObject); });
@@ -245,7 +247,7 @@ void GridManager::InitUnbound(const std::shared_ptr<automation::Object>& gridObj
 
 void GridManager::Refresh()
 {
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "Refresh");
     m_refreshing = true;
     int32_t kept = 0;
     r.step([&] { kept = grid().CurrentRow(); });
@@ -282,7 +284,7 @@ void GridManager::Destroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "Destroy");
     if (r.test([&] { return !m_grid; }))
         return;
     r.step([&] { menu().call(carrowel::member::Destroy); });

@@ -1,8 +1,11 @@
 // The grid's events, the menu's commands, navigation, drop-down grids and find.
 #include "grid_manager.h"
 
+#include "log_category.h"
+
 #include "carrowel_ids.h"
 
+#include "automation/error_guard.h"
 #include "automation/resume_next.h"
 
 #include "adodb/recordset.h"
@@ -30,7 +33,7 @@ void GridManager::BeforeColUpdate(int32_t, int16_t columnIndex, const QString&, 
 
 void GridManager::ColumnHeaderClick(gridex::GridColumn& column)
 {
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "ColumnHeaderClick");
     int order = 0;
     r.step([&] { order = column.SortOrder(); });
     r.step([&] { grid().SortKeysClear(); });
@@ -45,7 +48,7 @@ void GridManager::AfterScroll()
 
 void GridManager::RowColChange(int32_t lastRow, int16_t)
 {
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "RowColChange");
     if (r.test([&] { return !grid().GridReady() || m_refreshing; }))
         return;
     if (r.test([&] { return lastRow == grid().CurrentRow(); }))
@@ -68,7 +71,8 @@ void GridManager::UnboundReadData(int32_t rowIndex, const Variant&, gridex::RowV
             return;
         for (int i = 1; i <= values.Count(); ++i)
             values.setValue(i, m_unboundData->at({i, rowIndex - 1}));
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
+        automation::logIgnoredError(lcGrid(), "UnboundReadData", e);
     }
 }
 
@@ -83,7 +87,8 @@ void GridManager::UnboundWriteData(int32_t rowIndex, const Variant&, gridex::Row
             return;
         for (int i = 1; i <= values.Count(); ++i)
             m_unboundData->set({i, rowIndex - 1}, values.Value(i));
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
+        automation::logIgnoredError(lcGrid(), "UnboundWriteData", e);
     }
 }
 
@@ -124,7 +129,7 @@ void GridManager::menuClick(int32_t command)
 
 void GridManager::MoveRs(int32_t position)
 {
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "MoveRs");
     auto recordset = [&]() -> adodb::Recordset& {
         auto rs = grid().BoundRecordset();
         if (!rs)

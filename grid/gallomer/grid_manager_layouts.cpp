@@ -2,6 +2,8 @@
 // tests for them and copies the standard file over the user's.
 #include "grid_manager.h"
 
+#include "log_category.h"
+
 #include "automation/atomic_file.h"
 #include "automation/resume_next.h"
 
@@ -20,7 +22,7 @@ void GridManager::SaveLayout()
 {
     if (!m_pathExists)
         return;
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "SaveLayout");
     QString caption, noRowsText;
     r.step([&] { caption = grid().TextSetting(gridex::dispid::Caption); });
     r.step([&] { noRowsText = grid().TextSetting(gridex::dispid::NoRowsText); });
@@ -35,7 +37,7 @@ void GridManager::LoadLayout()
 {
     if (!m_pathExists)
         return;
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "LoadLayout");
     r.step([&] { grid().setGridReady(false); });
     if (fileTest(m_layoutFile)) {
         r.step([&] { grid().LoadLayoutFile(m_layoutFile, false); });
@@ -55,7 +57,7 @@ void GridManager::RestoreLayout()
 {
     if (!m_stdExists)
         return;
-    ResumeNext r;
+    ResumeNext r(lcGrid(), "RestoreLayout");
     if (fileTest(m_stdLayoutFile)) {
         r.step([&] {
             // The copy replaces the user's file only once it is whole on disk;

@@ -9,6 +9,8 @@
 #include "batch_kinds.h"
 #include "script_file.h"
 
+#include "../log_category.h"
+
 #include "adodb/errors.h"
 #include "adodb/sqlserver/password_verifier.h"
 #include "automation/resume_next.h"
@@ -97,7 +99,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         const auto step = [&](auto&& body) {
             if (fatal)
                 return;
-            automation::ResumeNext onError;
+            automation::ResumeNext onError(lcInstaller(), "ExecScript");
             if (!onError.step(body))
                 failed(*onError.lastError());
         };
@@ -142,7 +144,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
     for (const QString& batch : retryList) {
         if (!script::isRunnable(batch))
             continue;
-        automation::ResumeNext onError;
+        automation::ResumeNext onError(lcInstaller(), "ExecScript");
         if (!onError.step([&] { conn.Execute(withLoginPassword(batch), adodb::adOptionUnspecified); })) {
             const RuntimeError& error = *onError.lastError();
             if (endsRun(error, batch)) {

@@ -139,7 +139,7 @@ void FrmDunvale::refresh()
 void FrmDunvale::Form_Load()
 {
     // Every step runs even when the one before it failed.
-    automation::ResumeNext onError;
+    automation::ResumeNext onError(lcInstaller(), "Form_Load");
     onError.step([&] { mStep = 1; });
     onError.step([&] {
         ComboServerList servers(TxtServer);
@@ -282,7 +282,7 @@ void FrmDunvale::closeEvent(QCloseEvent* event)
 
 void FrmDunvale::Form_Unload(bool& cancel)
 {
-    automation::ResumeNext onError;
+    automation::ResumeNext onError(lcInstaller(), "Form_Unload");
     onError.step([&] {
         const int done = int(mStep1Ok) + int(mStep2Ok) + int(mStep3Ok);
         if (done > 0 && done < 3) {
@@ -320,7 +320,7 @@ void FrmDunvale::optAuthType_Click(int index)
 
 void FrmDunvale::cmdLog_Click()
 {
-    automation::ResumeNext().step([] { win::openInTextViewer(Global::logFilePath()); });
+    automation::ResumeNext(lcInstaller(), "cmdLog_Click").step([] { win::openInTextViewer(Global::logFilePath()); });
 }
 
 void FrmDunvale::cmdRefresh_Click()

@@ -8,6 +8,7 @@
 #include "drop_database.h"
 #include "install_log.h"
 #include "install_steps.h"
+#include "log_category.h"
 #include "module_state.h"
 
 #include "automation/resume_next.h"
@@ -246,7 +247,7 @@ void FrmDunvale::cmdExec_Click()
         }
         setBusyPointer(false);
         if (scriptsStarted) {
-            automation::ResumeNext().step([&] {
+            automation::ResumeNext(lcInstaller(), "cmdExec_Click").step([&] {
                 if (mConn && mConn->State() == adodb::adStateOpen)
                     mConn->Close();
             });

@@ -5,7 +5,9 @@
 
 #include "form_adapters.h"
 #include "install_log.h"
+#include "log_category.h"
 
+#include "automation/error_guard.h"
 #include "widgets/button/command_button.h"
 #include "widgets/listview/list_view.h"
 #include "win/msgbox.h"
@@ -29,7 +31,8 @@ void FrmDunvale::addTableItem(widgets::ListView* list, const QString& key, const
     int item = -1;
     try {
         item = list->addItem(key, QString());
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
+        automation::logIgnoredError(lcInstaller(), "addTableItem", e);
         return;
     }
     list->setSubItem(item, 1, text);

@@ -3,6 +3,8 @@
 #include "install_log.h"
 #include "module_state.h"
 
+#include "../log_category.h"
+
 #include "automation/resume_next.h"
 #include "automation/vb_strings.h"
 
@@ -71,7 +73,7 @@ void copyRows(TableLoadForm& form, adodb::Recordset& source, adodb::Recordset& d
         dest.UpdateBatch();
     } catch (...) {
         // The table's transaction is rolled back: the rows sent are dropped.
-        automation::ResumeNext().step([&] { dest.CancelBatch(); });
+        automation::ResumeNext(lcInstaller(), "LoadTableFromXml").step([&] { dest.CancelBatch(); });
         throw;
     }
 }
@@ -136,7 +138,7 @@ TableOutcome loadTable(TableLoadForm& form, adodb::Connection* conn, const QStri
 
     if (inTransaction) {
         // On a lost connection the server has rolled back already.
-        automation::ResumeNext().step([&] { conn->RollbackTrans(); });
+        automation::ResumeNext(lcInstaller(), "LoadTableFromXml").step([&] { conn->RollbackTrans(); });
     }
     const QString description = describe(failure);
     win::MsgBox(QStringLiteral("Tabella ") + table + QLatin1Char('\n') + description, win::vbOKOnly);
@@ -201,7 +203,7 @@ bool InstallTableList(TableLoadForm& form, TableListTarget& list, adodb::Connect
     form.setStatusVisible(false);
     // The last table may have left the connection closed (a failed reopen).
     if (conn && conn->State() == adodb::adStateOpen)
-        automation::ResumeNext().step([&] { conn->Close(); });
+        automation::ResumeNext(lcInstaller(), "InstallTableList").step([&] { conn->Close(); });
     form.setBusyPointer(false);
     return listResult;
 }

@@ -1,6 +1,9 @@
 #include "connection.h"
 
 #include "errors.h"
+#include "log_category.h"
+
+#include "automation/error_guard.h"
 
 namespace adodb {
 
@@ -10,13 +13,9 @@ Connection::Connection() = default;
 
 Connection::~Connection()
 {
-    if (m_session) {
-        try {
-            m_session->close();
-        } catch (...) {
-            // Releasing a connection never fails.
-        }
-    }
+    // Releasing a connection never fails: an error closing it is only logged.
+    if (m_session)
+        automation::guarded([this] { m_session->close(); }, automation::ignoreAndLog(lcAdodb(), "Connection release"));
 }
 
 void Connection::setConnectionString(const QString& text)

@@ -81,6 +81,14 @@ public:
     virtual bool storesBatches() const { return false; }
     virtual void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                              size_t& stored);
+    // insertBatch in two halves, so that the caller works while the server
+    // stores: sendBatch starts it (`rows` stay the caller's, unchanged until
+    // awaitBatch), awaitBatch ends it as insertBatch would. No other
+    // statement may go to the server in between. By default sendBatch does
+    // nothing and awaitBatch is insertBatch.
+    virtual void sendBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned);
+    virtual void awaitBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                            size_t& stored);
 
     // A stream of new rows, sent as they come and stored by the server as it
     // reads them (a bulk load): all of them or, when one is refused, none.

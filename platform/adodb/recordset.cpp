@@ -4,8 +4,11 @@
 #include "connection.h"
 #include "errors.h"
 #include "field_value.h"
+#include "log_category.h"
 #include "persisted/persisted_xml.h"
 #include "sort_order.h"
+
+#include "automation/error_guard.h"
 
 namespace adodb {
 
@@ -18,8 +21,9 @@ Recordset::~Recordset()
     try {
         if (m_open && m_store)
             UpdateBatch();
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
         // Nobody is left to tell: the rows before the failing one are stored.
+        automation::logIgnoredError(lcAdodb(), "Recordset release", e);
     }
     for (RowObserver* observer : std::vector<RowObserver*>(m_observers))
         observer->recordsetDestroyed();
@@ -70,6 +74,8 @@ void Recordset::resetCache()
     m_assigned.clear();
     m_pending.clear();
     m_pendingAssigned.clear();
+    m_sent.clear();
+    m_sentAssigned.clear();
     m_streamed = 0;
 }
 
@@ -605,6 +611,10 @@ void Recordset::Update()
         return;
     if (!m_store)
         throw adoError(errc::NotSupported);
+    const bool staysPending = m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && !m_streamedAppend
+                              && m_batchUpdates && m_store->storesBatches();
+    if (!staysPending)
+        AwaitBatch();  // the server takes one thing at a time
     // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
     if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_streamedAppend
         && m_store->streamsRows()) {
@@ -669,9 +679,61 @@ void Recordset::addStored(Row row)
     }
 }
 
+void Recordset::SendBatch()
+{
+    ensureOpen();
+    AwaitBatch();
+    if (m_pending.empty())
+        return;
+    m_sent = std::move(m_pending);
+    m_sentAssigned = std::move(m_pendingAssigned);
+    m_pending.clear();
+    m_pendingAssigned.clear();
+    try {
+        m_store->sendBatch(m_sent, m_sentAssigned);
+    } catch (...) {
+        // Not sent: the rows are pending again.
+        m_pending = std::move(m_sent);
+        m_pendingAssigned = std::move(m_sentAssigned);
+        m_sent.clear();
+        m_sentAssigned.clear();
+        throw;
+    }
+}
+
+void Recordset::AwaitBatch()
+{
+    ensureOpen();
+    if (m_sent.empty())
+        return;
+    std::vector<Row> sent = std::move(m_sent);
+    std::vector<std::vector<bool>> assigned = std::move(m_sentAssigned);
+    m_sent.clear();
+    m_sentAssigned.clear();
+    size_t stored = 0;
+    std::exception_ptr failure;
+    try {
+        m_store->awaitBatch(sent, assigned, stored);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (size_t i = 0; i < stored; ++i)
+        addStored(std::move(sent[i]));
+    if (failure) {
+        // The refused row and those after it go ahead of the rows pending now.
+        m_pending.insert(m_pending.begin(), std::make_move_iterator(sent.begin() + static_cast<long>(stored)),
+                         std::make_move_iterator(sent.end()));
+        m_pendingAssigned.insert(m_pendingAssigned.begin(),
+                                 std::make_move_iterator(assigned.begin() + static_cast<long>(stored)),
+                                 std::make_move_iterator(assigned.end()));
+        std::rethrow_exception(failure);
+    }
+}
+
 void Recordset::UpdateBatch()
 {
     ensureOpen();
+    AwaitBatch();
     if (m_streamed > 0) {
         m_streamed = 0;  // ended, stored or not
         m_store->endStream();
@@ -698,6 +760,13 @@ void Recordset::CancelBatch()
 {
     ensureOpen();
     CancelUpdate();
+    if (!m_sent.empty()) {
+        try {
+            AwaitBatch();  // sent rows cannot be called back
+        } catch (const automation::RuntimeError&) {
+            // Its rows not stored are dropped below with the others.
+        }
+    }
     if (m_streamed > 0) {
         m_streamed = 0;
         m_store->cancelStream();
@@ -720,6 +789,7 @@ void Recordset::Delete()
     ensureOpen();
     if (!m_store)
         throw adoError(errc::NotSupported);
+    AwaitBatch();
     if (m_editMode == adEditAdd) {
         CancelUpdate();  // the new row was never stored
         return;

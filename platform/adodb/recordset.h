@@ -137,6 +137,17 @@ public:
     // rows when stored. Close stores them first; destroying the recordset
     // stores them too, as far as they go.
     void UpdateBatch();
+    // UpdateBatch in two halves: SendBatch hands the pending rows to the
+    // server and returns at once; they stay apart (SentRecords) until
+    // AwaitBatch, which waits for them as UpdateBatch does (a refused row:
+    // the rows before it stored, it and those after it pending again ahead
+    // of the rows updated meanwhile, its error raised). Rows updated in
+    // between are pending as usual. UpdateBatch, CancelBatch (sent rows
+    // cannot be called back), Close and destroying the recordset wait first.
+    // Nothing else may use the connection in between.
+    void SendBatch();
+    void AwaitBatch();
+    long SentRecords() const { return static_cast<long>(m_sent.size()); }
     void CancelBatch();
     long PendingRecords() const { return static_cast<long>(m_pending.size()) + m_streamed; }
     // With batch-optimistic locking: false makes Update store at once (after
@@ -242,6 +253,8 @@ private:
     long m_streamed = 0;  // rows sent in the open stream
     std::vector<Row> m_pending;
     std::vector<std::vector<bool>> m_pendingAssigned;
+    std::vector<Row> m_sent;  // handed to the server, not yet confirmed
+    std::vector<std::vector<bool>> m_sentAssigned;
 
     std::vector<RowObserver*> m_observers;
     adodb::Fields m_fields{this};

@@ -2,7 +2,7 @@
 // The plugin interface of a component library. A library is a Qt plugin
 // (loaded with QPluginLoader) whose root object implements this interface:
 // it carries its type library and creates its non-control classes. Control
-// libraries implement automation::ControlLibrary (automation/controls), which
+// libraries implement hosting::ControlLibrary (platform/hosting), which
 // adds control creation.
 #include "automation/automation_export.h"
 #include "dispatch.h"

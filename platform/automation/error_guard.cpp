@@ -18,7 +18,7 @@ RuntimeError caughtError() noexcept
 void logIgnoredError(const QLoggingCategory& category, const char* place, const RuntimeError& error) noexcept
 {
     try {
-        qCWarning(category).noquote() << place << "- error" << error.number() << error.description();
+        qCDebug(category).noquote() << place << "- error" << error.number() << error.description();
     } catch (...) {
         // Logging is the last resort of an error path; it has none of its own.
     }

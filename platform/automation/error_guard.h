@@ -19,8 +19,8 @@ namespace automation {
 // unspecified error. Call it only inside a catch block.
 AUTOMATION_EXPORT RuntimeError caughtError() noexcept;
 
-// Logs an error that its place ignores, with the place's name, in the
-// room's category.
+// Logs an error that its place ignores, with the place's name, its number
+// and its text, at debug level in the room's category.
 AUTOMATION_EXPORT void logIgnoredError(const QLoggingCategory& category, const char* place, const RuntimeError& error) noexcept;
 
 // Runs `body`; when it throws, hands the error to `onError`. True when the

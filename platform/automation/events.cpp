@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "declared_type.h"
+#include "error_guard.h"
 
 #include <algorithm>
 #include <exception>
@@ -60,10 +61,9 @@ void EventSource::raise(int32_t id, std::vector<Variant>& args)
             sink->invoke(id, args);
         } catch (...) {
             const std::exception_ptr failure = std::current_exception();
-            try {
-                settleByRefArgs(*event, args, before);
-            } catch (...) {
-            }
+            // The sink's own error is the one raised; one settling the
+            // arguments after it is only logged.
+            guarded([&] { settleByRefArgs(*event, args, before); }, ignoreAndLog(lcAutomation(), "event arguments"));
             std::rethrow_exception(failure);
         }
         settleByRefArgs(*event, args, before);

@@ -1,6 +1,9 @@
 #include "server_name.h"
 
+#include "log_category.h"
 #include "service_file.h"
+
+#include "automation/error_guard.h"
 #include "win/system.h"
 
 namespace pgconnect {
@@ -31,7 +34,8 @@ bool isThisComputer(const QString& host)
     QString self;
     try {
         self = win::computerName();
-    } catch (...) {
+    } catch (const automation::RuntimeError& e) {
+        automation::logIgnoredError(lcPgconnect(), "isThisComputer", e);
         return false;
     }
     // A fully qualified name and the short one name the same machine.

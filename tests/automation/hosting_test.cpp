@@ -1,9 +1,9 @@
 // Registration, creation by registered name or class identity, late binding,
 // events and the host site, against a small sample library loaded as a
 // plugin (no header of the library is included).
-#include "automation/controls/control.h"
-#include "automation/controls/control_library.h"
-#include "automation/controls/toolbox_picture.h"
+#include "hosting/control.h"
+#include "hosting/control_library.h"
+#include "hosting/toolbox_picture.h"
 #include "automation/error_guard.h"
 #include "automation/registry.h"
 #include "support/raised.h"
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace automation;
+using namespace hosting;
 using testsupport::raised;
 
 namespace {

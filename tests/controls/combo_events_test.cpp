@@ -105,13 +105,13 @@ TEST_F(ComboEvents, AnErrorRaisedByTheHandlerReachesTheHostAndTheKeyPasses)
 
 struct ListStep {
     const char* name;
-    std::function<void(automation::Control&)> run;
+    std::function<void(hosting::Control&)> run;
     QStringList changeTexts;  // Text as each Change handler read it
     QString textAfter;
     int listIndexAfter;
 };
 
-void runSteps(automation::HostSite& site, automation::Control& c, const std::vector<ListStep>& steps)
+void runSteps(automation::HostSite& site, hosting::Control& c, const std::vector<ListStep>& steps)
 {
     QStringList texts;
     auto sink = std::make_shared<automation::EventHandlers>(c.eventInterfaceInfo());
@@ -128,7 +128,7 @@ void runSteps(automation::HostSite& site, automation::Control& c, const std::vec
     EXPECT_TRUE(site.stepErrors().empty());
 }
 
-void add(automation::Control& c, const char* item)
+void add(hosting::Control& c, const char* item)
 {
     c.call(kAddItem, {Variant(QString::fromUtf8(item))});
 }

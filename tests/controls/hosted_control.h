@@ -39,18 +39,18 @@ protected:
     }
 
     // A newly placed control, shown in an active window.
-    automation::Control* place(const QString& progId, bool userMode = true)
+    hosting::Control* place(const QString& progId, bool userMode = true)
     {
         host->setUserMode(userMode);
-        automation::Control* c = host->place(progId);
+        hosting::Control* c = host->place(progId);
         showHost();
         return c;
     }
 
-    automation::Control* load(const QString& progId, const automation::PropertyBag& bag, bool userMode = true)
+    hosting::Control* load(const QString& progId, const automation::PropertyBag& bag, bool userMode = true)
     {
         host->setUserMode(userMode);
-        automation::Control* c = host->load(progId, bag);
+        hosting::Control* c = host->load(progId, bag);
         showHost();
         return c;
     }
@@ -63,7 +63,7 @@ protected:
         host->focusElsewhere();
     }
 
-    automation::Control& control() const { return *host->control(); }
+    hosting::Control& control() const { return *host->control(); }
     QWidget* part(const QString& name) const
     {
         QWidget* w = control().findChild<QWidget*>(name);

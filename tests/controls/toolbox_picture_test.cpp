@@ -3,7 +3,7 @@
 // library, and a clear error for a record the library cannot answer.
 #include "toolbox_listing.h"
 
-#include "automation/controls/toolbox_picture.h"
+#include "hosting/toolbox_picture.h"
 #include "automation/registry.h"
 #include "support/qt_printers.h"
 #include "support/raised.h"
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using automation::errc::CantCreateObject;
-using automation::toolboxPicture;
+using hosting::toolboxPicture;
 using testsupport::raised;
 
 namespace {

@@ -20,7 +20,7 @@ const QString kPindrel = QStringLiteral("Pindrel.ctlComboControl");
 
 using WindowRepaint = HostedControl;
 
-void callByName(automation::Control& c, const char* member)
+void callByName(hosting::Control& c, const char* member)
 {
     c.call(c.idOf(QString::fromLatin1(member)));
 }

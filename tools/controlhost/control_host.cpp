@@ -44,9 +44,9 @@ ControlHost::ControlHost(automation::Registry registry, QWidget* parent)
     connect(reload, &QPushButton::clicked, this, &ControlHost::reloadClicked);
 }
 
-automation::Control* ControlHost::make(const QString& progIdOrClassId)
+hosting::Control* ControlHost::make(const QString& progIdOrClassId)
 {
-    automation::Control* made = automation::createControl(progIdOrClassId, m_site, m_stage, m_registry);
+    hosting::Control* made = hosting::createControl(progIdOrClassId, m_site, m_stage, m_registry);
     delete m_control;
     m_control = made;
     m_control->setObjectName(QStringLiteral("control"));
@@ -55,7 +55,7 @@ automation::Control* ControlHost::make(const QString& progIdOrClassId)
     return m_control;
 }
 
-automation::Control* ControlHost::place(const QString& progIdOrClassId)
+hosting::Control* ControlHost::place(const QString& progIdOrClassId)
 {
     make(progIdOrClassId)->initNew();
     m_control->show();
@@ -63,7 +63,7 @@ automation::Control* ControlHost::place(const QString& progIdOrClassId)
     return m_control;
 }
 
-automation::Control* ControlHost::load(const QString& progIdOrClassId, const automation::PropertyBag& bag)
+hosting::Control* ControlHost::load(const QString& progIdOrClassId, const automation::PropertyBag& bag)
 {
     make(progIdOrClassId)->load(bag);
     m_control->show();
@@ -81,7 +81,7 @@ automation::PropertyBag ControlHost::saveBag(const QString& path)
     return bag;
 }
 
-automation::Control* ControlHost::reloadBag(const QString& path)
+hosting::Control* ControlHost::reloadBag(const QString& path)
 {
     return load(m_progId, automation::PropertyBag::loadFromFile(path));
 }

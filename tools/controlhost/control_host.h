@@ -5,8 +5,8 @@
 // anew from the bag, as a form loader does). It knows controls only by
 // registered name and late binding.
 #include "automation/control_site.h"
-#include "automation/controls/control.h"
-#include "automation/controls/control_library.h"
+#include "hosting/control.h"
+#include "hosting/control_library.h"
 #include "automation/registry.h"
 
 #include <QWidget>
@@ -27,16 +27,16 @@ public:
     void setUserMode(bool userMode) { m_site.setUserMode(userMode); }
 
     // A newly placed control of that class, replacing the one shown.
-    automation::Control* place(const QString& progIdOrClassId);
+    hosting::Control* place(const QString& progIdOrClassId);
     // A control of that class loaded from a bag, replacing the one shown.
-    automation::Control* load(const QString& progIdOrClassId, const automation::PropertyBag& bag);
-    automation::Control* control() const { return m_control; }
+    hosting::Control* load(const QString& progIdOrClassId, const automation::PropertyBag& bag);
+    hosting::Control* control() const { return m_control; }
 
     // The control's bag as the host saves it, on disk; the control is then
     // no longer marked as changed.
     automation::PropertyBag saveBag(const QString& path);
     // The control created anew from a saved bag.
-    automation::Control* reloadBag(const QString& path);
+    hosting::Control* reloadBag(const QString& path);
 
     // Focus on the control, or on the host's own field beside it.
     void focusControl();
@@ -44,7 +44,7 @@ public:
     QLineEdit* elsewhere() const { return m_elsewhere; }
 
 private:
-    automation::Control* make(const QString& progIdOrClassId);
+    hosting::Control* make(const QString& progIdOrClassId);
     void saveClicked();
     void reloadClicked();
     automation::Registry m_registry;
@@ -54,7 +54,7 @@ private:
     QLabel* m_status;
     QLineEdit* m_bagPath;
     QLineEdit* m_elsewhere;
-    automation::Control* m_control = nullptr;
+    hosting::Control* m_control = nullptr;
 };
 
 }  // namespace controlhost

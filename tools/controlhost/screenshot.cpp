@@ -2,7 +2,7 @@
 
 #include "control_host.h"
 
-#include "automation/controls/toolbox_picture.h"
+#include "hosting/toolbox_picture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,7 +18,7 @@ struct Sample {
     QString caption;
     double width;
     double height;
-    std::function<void(automation::Control&)> fill;
+    std::function<void(hosting::Control&)> fill;
 };
 
 // The control unfocused and focused, each grabbed as the user sees it.
@@ -26,7 +26,7 @@ std::pair<QImage, QImage> grabBoth(const automation::Registry& registry, const S
 {
     ControlHost host(registry);
     host.setUserMode(true);
-    automation::Control* c = host.place(sample.progId);
+    hosting::Control* c = host.place(sample.progId);
     c->setExtent(sample.width, sample.height);
     sample.fill(*c);
     host.show();
@@ -49,11 +49,11 @@ bool saveScreenshot(const automation::Registry& registry, const QString& pngPath
 {
     const std::vector<Sample> samples{
         {QStringLiteral("Sorvane.ctlTextControl"), QStringLiteral("Sorvane.ctlTextControl"), 2910, 375,
-         [](automation::Control& c) { c.put(automation::dispid::Value, QStringLiteral("Toval.mdb")); }},
+         [](hosting::Control& c) { c.put(automation::dispid::Value, QStringLiteral("Toval.mdb")); }},
         {QStringLiteral("Lestrow.ctlTextControl"), QStringLiteral("Lestrow.ctlTextControl"), 2910, 375,
-         [](automation::Control& c) { c.put(c.idOf(QStringLiteral("Text")), QStringLiteral("TeskDATA")); }},
+         [](hosting::Control& c) { c.put(c.idOf(QStringLiteral("Text")), QStringLiteral("TeskDATA")); }},
         {QStringLiteral("Pindrel.ctlComboControl"), QStringLiteral("Pindrel.ctlComboControl"), 2910, 315,
-         [](automation::Control& c) {
+         [](hosting::Control& c) {
              const int32_t add = c.idOf(QStringLiteral("AddItem"));
              c.call(add, {automation::Variant(QStringLiteral("Bilancio 2011"))});
              c.call(add, {automation::Variant(QStringLiteral("Bilancio 2012"))});
@@ -79,7 +79,7 @@ bool saveScreenshot(const automation::Registry& registry, const QString& pngPath
     int y = kMargin + kRow;
     for (const Sample& s : samples) {
         const auto [unfocused, focused] = grabBoth(registry, s);
-        const QImage picture = automation::toolboxPicture(s.progId, registry);
+        const QImage picture = hosting::toolboxPicture(s.progId, registry);
         p.drawText(QRect(kMargin, y, kCaptionWidth - kMargin, unfocused.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    s.caption);
         p.drawImage(kCaptionWidth, y + (unfocused.height() - picture.height() * kPictureScale) / 2,

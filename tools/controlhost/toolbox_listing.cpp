@@ -1,6 +1,6 @@
 #include "toolbox_listing.h"
 
-#include "automation/controls/toolbox_picture.h"
+#include "hosting/toolbox_picture.h"
 
 #include <QImage>
 
@@ -31,7 +31,7 @@ ToolboxListing toolboxListing(const automation::Registry& registry)
             continue;
         listing.text += r.progId + QStringLiteral("  ") + r.toolboxBitmap + QLatin1Char('\n');
         try {
-            listing.text += pictureAsText(automation::toolboxPicture(automation::guidText(r.classId), registry));
+            listing.text += pictureAsText(hosting::toolboxPicture(automation::guidText(r.classId), registry));
         } catch (const automation::RuntimeError& e) {
             listing.text += QStringLiteral("    ") + QString::fromUtf8(e.what()) + QLatin1Char('\n');
             listing.allPicturesRead = false;

@@ -1,6 +1,9 @@
 #include "module1.h"
 
+#include "../log_category.h"
+
 #include "adodb/connection_template.h"
+#include "automation/error_guard.h"
 #include "automation/runtime_error.h"
 #include "automation/vb_strings.h"
 #include "sqldmo/sqldmo.h"
@@ -117,8 +120,9 @@ void ListSqlServers(ComboList& combo, CaptionTarget& label)
             combo.addItem(list.Item(i));
         if (combo.count() == 0)
             label.setCaption(kNoServerCaption);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
         // Silent, as the form expects: the list keeps what it holds.
+        automation::logIgnoredError(lcTransfer(), "ListSqlServers", e);
     }
 }
 
@@ -134,7 +138,9 @@ void ListDatabases(ComboList& combo, const QString& server, const QString& login
         for (int i = 1; i <= databases.Count(); ++i)
             if (!databases.Item(i).SystemObject())
                 combo.addItem(databases.Item(i).Name());
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        // Silent too: the list shows the databases read before the error.
+        automation::logIgnoredError(lcTransfer(), "ListDatabases", e);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "table_copy.h"
 #include "transfer_list.h"
 
+#include "../log_category.h"
+
+#include "automation/resume_next.h"
 #include "automation/runtime_error.h"
 #include "automation/vb_strings.h"
 #include "win/msgbox.h"
@@ -51,16 +54,9 @@ QString TransferRun::elapsedText(qint64 s)
 void TransferRun::timerTick()
 {
     // Each step on its own: a failing one is passed over.
-    QString caption;
-    try {
-        caption = elapsedText(m_start.secsTo(m_now()));
-        m_form.setElapsedCaption(caption);
-    } catch (const automation::RuntimeError&) {
-    }
-    try {
-        m_form.refresh();
-    } catch (const automation::RuntimeError&) {
-    }
+    automation::ResumeNext onError(lcTransfer(), "Timer1_Timer");
+    onError.step([&] { m_form.setElapsedCaption(elapsedText(m_start.secsTo(m_now()))); });
+    onError.step([&] { m_form.refresh(); });
     win::doEvents();
 }
 

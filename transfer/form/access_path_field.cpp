@@ -1,7 +1,7 @@
 #include "access_path_field.h"
 
-#include "automation/controls/control.h"
-#include "automation/controls/control_library.h"
+#include "hosting/control.h"
+#include "hosting/control_library.h"
 #include "automation/events.h"
 #include "automation/font.h"
 #include "widgets/common/twips.h"
@@ -20,7 +20,7 @@ public:
         font->setSize(8.25);
         m_site.setAmbientFont(font);
         m_site.setUserMode(true);
-        m_control = automation::createControl(QString::fromUtf16(kPathFieldClass), m_site, parent);
+        m_control = hosting::createControl(QString::fromUtf16(kPathFieldClass), m_site, parent);
         m_control->initNew();
         m_control->setObjectName(QStringLiteral("txtDBAcc"));
         m_control->setExtent(width, height);
@@ -44,7 +44,7 @@ public:
 
 private:
     automation::HostSite m_site;
-    automation::Control* m_control = nullptr;  // owned by its parent widget
+    hosting::Control* m_control = nullptr;  // owned by its parent widget
     int m_cookie = 0;
 };
 

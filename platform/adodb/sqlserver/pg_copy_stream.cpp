@@ -1,6 +1,9 @@
 #include "pg_copy_stream.h"
 
 #include "pg_types.h"
+
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
 #include "pgconnect/pg_errors.h"
 
 #include <QRegularExpression>
@@ -40,8 +43,9 @@ PgCopyStream::~PgCopyStream()
     try {
         if (m_copying)
             cancel();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
         // The connection went meanwhile; it reports itself at its next use.
+        automation::logIgnoredError(lcAdodb(), "copy stream release", e);
     }
     if (m_nonBlocking && m_link.isOpen() && m_link.m_conn.get() == m_conn)
         PQsetnonblocking(m_conn, 0);

@@ -2,6 +2,9 @@
 
 #include "pg_result_stream.h"
 
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
+
 #include <QRegularExpression>
 #include <atomic>
 #include <utility>
@@ -204,8 +207,9 @@ void PgCursor::close()
         return;
     try {
         m_link->runGuarded(QStringLiteral("CLOSE ") + QString::fromLatin1(m_name));
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
         // A cursor that is gone already (rolled back, connection lost) needs no closing.
+        automation::logIgnoredError(lcAdodb(), "cursor close", e);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "pg_link.h"
 
 #include "adodb/errors.h"
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
 #include "pgconnect/pg_errors.h"
 
 #include <cerrno>
@@ -254,8 +256,9 @@ std::vector<ResultPtr> PgLink::receive(PGconn* c, const QByteArray& statement, b
             bool blocked = false;
             try {
                 blocked = m_lockWaitProbe(*this);
-            } catch (const RuntimeError&) {
+            } catch (const RuntimeError& e) {
                 // Not known: the statement goes on waiting.
+                automation::logIgnoredError(lcAdodb(), "lock wait probe", e);
             }
             if (blocked) {
                 ownLock = true;

@@ -1,6 +1,8 @@
 #include "pg_reader.h"
 
 #include "adodb/errors.h"
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -82,7 +84,8 @@ void PgReader::release(const std::shared_ptr<PgLink>& link)
         // one that failed).
         if (PQtransactionStatus(link->handle()) != PQTRANS_IDLE)
             link->run("COMMIT");
-    } catch (const automation::RuntimeError&) {
+    } catch (const automation::RuntimeError& e) {
+        automation::logIgnoredError(lcAdodb(), "reader session commit", e);
         link->close();  // a session that cannot end its transaction is not used again
         return;
     }

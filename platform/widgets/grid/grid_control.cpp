@@ -1,5 +1,6 @@
 #include "grid_control.h"
 #include "grid_view.h"
+#include "log_category.h"
 
 #include "widgets/preview/preview_control.h"
 #include "widgets/preview/table_renderer.h"
@@ -10,6 +11,7 @@
 #include "widgets/common/twips.h"
 
 #include "adodb/recordset.h"
+#include "automation/error_guard.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -158,13 +160,14 @@ GridControl::GridControl(QWidget* parent) : QWidget(parent), m_model(new GridMod
 
     m_model->beforeStore = [this](int row, int column, const QString& oldText) {
         CancelFlag cancel;
-        try {
-            for (GridEvents* s : std::vector<GridEvents*>(m_sinks))
-                s->BeforeColUpdate(row + 1, int16_t(column + 1), oldText, cancel);
-        } catch (const std::exception&) {
-            return false;  // a check that fails refuses the edit
-        }
-        return !cancel.Value;
+        // A check that fails refuses the edit.
+        const bool checked = automation::guarded(
+            [&] {
+                for (GridEvents* s : std::vector<GridEvents*>(m_sinks))
+                    s->BeforeColUpdate(row + 1, int16_t(column + 1), oldText, cancel);
+            },
+            automation::ignoreAndLog(lcWidgetsGrid(), "BeforeColUpdate"));
+        return checked && !cancel.Value;
     };
     m_model->unboundRead = [this](int32_t rowIndex, RowValues& values) {
         raise([&](GridEvents& s) { s.UnboundReadData(rowIndex, Variant::fromLong(rowIndex), values); });
@@ -193,10 +196,7 @@ void GridControl::raise(F&& f)
     for (GridEvents* s : std::vector<GridEvents*>(m_sinks)) {
         if (std::find(m_sinks.begin(), m_sinks.end(), s) == m_sinks.end())
             continue;
-        try {
-            f(*s);
-        } catch (const std::exception&) {
-        }
+        automation::guarded([&] { f(*s); }, automation::ignoreAndLog(lcWidgetsGrid(), "grid event"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "grid_model.h"
+#include "log_category.h"
 
+#include "automation/error_guard.h"
 #include "automation/runtime_error.h"
 
 #include "adodb/sort_order.h"
@@ -244,7 +246,8 @@ QString GridModel::text(int row, int column) const
         return QString();
     try {
         return v.toString();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        automation::logIgnoredError(lcWidgetsGrid(), "cell text", e);
         return QString();
     }
 }
@@ -443,7 +446,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     Variant typed;
     try {
         typed = parseText(value.toString(), column.kind);
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& e) {
+        automation::logIgnoredError(lcWidgetsGrid(), "cell edit", e);
         return false;  // a text that is not of the column's kind is refused
     }
     const QString oldText = text(index.row(), index.column());
@@ -457,7 +461,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (m_source) {
         try {
             m_source->setValue(src, column.source, typed);
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& e) {
+            automation::logIgnoredError(lcWidgetsGrid(), "cell store", e);
             return false;  // the recordset refused it: the cell keeps its value
         }
         emit dataChanged(index, index);

@@ -2,8 +2,8 @@
 // (a counter with a by-reference method and an event interface with an older
 // alias) and one control (a caption with a font, a run-time-only member, a
 // key event and a property bag).
-#include "automation/controls/control.h"
-#include "automation/controls/control_library.h"
+#include "hosting/control.h"
+#include "hosting/control_library.h"
 #include "automation/font.h"
 
 #include <QLabel>
@@ -115,10 +115,10 @@ private:
     int32_t m_value = 0;
 };
 
-class Probe : public Control {
+class Probe : public hosting::Control {
 public:
     Probe(ControlSite& site, QWidget* parent)
-        : Control(sampleLibrary(), sampleLibrary().findClass(QStringLiteral("ctlProbe"))->id, site, parent),
+        : hosting::Control(sampleLibrary(), sampleLibrary().findClass(QStringLiteral("ctlProbe"))->id, site, parent),
           m_label(new QLabel(this))
     {
         m_label->setObjectName(QStringLiteral("lblProbe"));
@@ -173,10 +173,10 @@ private:
 
 }  // namespace
 
-class SampleLibraryPlugin : public QObject, public automation::ControlLibrary {
+class SampleLibraryPlugin : public QObject, public hosting::ControlLibrary {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID MERIDEL_CONTROL_LIBRARY_IID)
-    Q_INTERFACES(automation::ComponentLibrary automation::ControlLibrary)
+    Q_INTERFACES(automation::ComponentLibrary hosting::ControlLibrary)
 
 public:
     const TypeLibrary& typeLibrary() const override { return sampleLibrary(); }
@@ -186,7 +186,7 @@ public:
             return std::make_shared<Counter>();
         return nullptr;
     }
-    Control* createControl(const QUuid& classId, ControlSite& site, QWidget* parent) override
+    hosting::Control* createControl(const QUuid& classId, ControlSite& site, QWidget* parent) override
     {
         if (classId == sampleLibrary().findClass(QStringLiteral("ctlProbe"))->id)
             return new Probe(site, parent);

@@ -2,7 +2,9 @@
 
 #include "control.h"
 
-namespace automation {
+namespace hosting {
+
+using namespace automation;
 
 ControlLibrary::~ControlLibrary() = default;
 
@@ -30,4 +32,4 @@ Control* createControl(const QString& progIdOrClassId, ControlSite& site, QWidge
     return control;
 }
 
-}  // namespace automation
+}  // namespace hosting

@@ -2,7 +2,7 @@
 // The plugin interface of a control library: a component library that also
 // makes controls into a host's widget. Hosts use createControl below and
 // never a library's headers.
-#include "automation/controls/automation_controls_export.h"
+#include "hosting/hosting_export.h"
 #include "automation/component_library.h"
 #include "automation/control_site.h"
 #include "automation/registry.h"
@@ -11,16 +11,16 @@
 
 class QWidget;
 
-namespace automation {
+namespace hosting {
 
 class Control;
 
-class AUTOMATION_CONTROLS_EXPORT ControlLibrary : public ComponentLibrary {
+class HOSTING_EXPORT ControlLibrary : public automation::ComponentLibrary {
 public:
     ~ControlLibrary() override;
     // A new control of one of the library's control classes, a child of
     // `parent`; nullptr for any other identity.
-    virtual Control* createControl(const QUuid& classId, ControlSite& site, QWidget* parent) = 0;
+    virtual Control* createControl(const QUuid& classId, automation::ControlSite& site, QWidget* parent) = 0;
 };
 
 // Creates a control by registered name ("Sorvane.ctlTextControl") or class
@@ -28,10 +28,10 @@ public:
 // (which owns it), sized to its design size. The host then runs initNew()
 // for a newly placed control or load(bag) for a saved one. Raises 429 when
 // the class is not registered, not a control, or its library will not load.
-AUTOMATION_CONTROLS_EXPORT Control* createControl(const QString& progIdOrClassId, ControlSite& site, QWidget* parent,
-                       const Registry& registry = Registry());
+HOSTING_EXPORT Control* createControl(const QString& progIdOrClassId, automation::ControlSite& site, QWidget* parent,
+                                      const automation::Registry& registry = automation::Registry());
 
-}  // namespace automation
+}  // namespace hosting
 
-#define MERIDEL_CONTROL_LIBRARY_IID "org.meridel.automation.ControlLibrary/1.0"
-Q_DECLARE_INTERFACE(automation::ControlLibrary, MERIDEL_CONTROL_LIBRARY_IID)
+#define MERIDEL_CONTROL_LIBRARY_IID "org.meridel.hosting.ControlLibrary/1.0"
+Q_DECLARE_INTERFACE(hosting::ControlLibrary, MERIDEL_CONTROL_LIBRARY_IID)

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-namespace automation {
+namespace hosting {
+
+using namespace automation;
 
 uint32_t oleColourArg(const Variant& v)
 {
@@ -25,4 +27,4 @@ FontPtr fontArg(const Variant& v)
     return f;
 }
 
-}  // namespace automation
+}  // namespace hosting

@@ -5,7 +5,9 @@
 #include <QResizeEvent>
 #include <stdexcept>
 
-namespace automation {
+namespace hosting {
+
+using namespace automation;
 
 namespace {
 
@@ -119,4 +121,4 @@ void Control::resizeEvent(QResizeEvent* event)
         runStep([&] { setExtent(widgets::pixelsToTwips(s.width()), widgets::pixelsToTwips(s.height())); });
 }
 
-}  // namespace automation
+}  // namespace hosting

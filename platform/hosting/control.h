@@ -5,7 +5,7 @@
 // extender), and has it initialise, load and save its design-time
 // properties through a property bag. The control reaches its host through
 // the ControlSite: ambient properties and property-change notices.
-#include "automation/controls/automation_controls_export.h"
+#include "hosting/hosting_export.h"
 #include "automation/control_site.h"
 #include "automation/dispatch.h"
 #include "automation/error_guard.h"
@@ -16,32 +16,33 @@
 #include <QSizeF>
 #include <QWidget>
 
-namespace automation {
+namespace hosting {
 
-class AUTOMATION_CONTROLS_EXPORT Control : public QWidget, public Dispatch {
+class HOSTING_EXPORT Control : public QWidget, public automation::Dispatch {
 public:
     // `typeLibrary` must outlive the control (a library's own static data);
     // so must `site` (the host's).
-    Control(const TypeLibrary& typeLibrary, const QUuid& classId, ControlSite& site, QWidget* parent);
+    Control(const automation::TypeLibrary& typeLibrary, const QUuid& classId, automation::ControlSite& site,
+            QWidget* parent);
     ~Control() override;
 
     // Late binding over the class's default interface.
-    const InterfaceInfo& interfaceInfo() const override { return m_interface; }
-    const InterfaceInfo* eventInterfaceInfo() const override { return m_eventInterface; }
-    Variant invoke(int32_t id, InvokeKind kind, std::vector<Variant>& args) override;
-    int connectEvents(const QUuid& eventInterfaceId, std::shared_ptr<EventSink> sink) override;
+    const automation::InterfaceInfo& interfaceInfo() const override { return m_interface; }
+    const automation::InterfaceInfo* eventInterfaceInfo() const override { return m_eventInterface; }
+    automation::Variant invoke(int32_t id, automation::InvokeKind kind, std::vector<automation::Variant>& args) override;
+    int connectEvents(const QUuid& eventInterfaceId, std::shared_ptr<automation::EventSink> sink) override;
     void disconnectEvents(int cookie) override;
 
-    const TypeLibrary& typeLibrary() const { return m_library; }
-    const ClassInfo& classInfo() const { return m_class; }
+    const automation::TypeLibrary& typeLibrary() const { return m_library; }
+    const automation::ClassInfo& classInfo() const { return m_class; }
     // The default interface's identity or one of its older aliases.
     bool answersTo(const QUuid& interfaceId) const { return m_interface.answersTo(interfaceId); }
 
     // The form loader's steps: a newly placed control initialises itself, a
     // saved one reads its bag; either is then laid out and painted.
     void initNew();
-    void load(const PropertyBag& bag);
-    void save(PropertyBag& bag);
+    void load(const automation::PropertyBag& bag);
+    void save(automation::PropertyBag& bag);
 
     // The extender: the control's size in twips, kept exactly (pixels are
     // derived for display). A change runs the control's layout and paint.
@@ -52,11 +53,11 @@ public:
     // A repaint: the control's paint step, then the widget is updated.
     void refresh();
 
-    ControlSite& site() const { return m_site; }
+    automation::ControlSite& site() const { return m_site; }
 
 protected:
-    DispatchTable& members() { return m_members; }
-    void raiseEvent(int32_t id, std::vector<Variant>& args) { m_events.raise(id, args); }
+    automation::DispatchTable& members() { return m_members; }
+    void raiseEvent(int32_t id, std::vector<automation::Variant>& args) { m_events.raise(id, args); }
     void raiseEvent(int32_t id) { m_events.raise(id); }
     void notifyChanged(const QString& property) { m_site.propertyChanged(property); }
     bool userMode() const { return m_site.ambientUserMode(); }
@@ -74,15 +75,16 @@ protected:
     template <typename Step>
     void runStep(Step&& step) noexcept
     {
-        guarded(std::forward<Step>(step), [this](const RuntimeError& e) { m_site.stepFailed(e); });
+        automation::guarded(std::forward<Step>(step),
+                            [this](const automation::RuntimeError& e) { m_site.stepFailed(e); });
     }
     // The paint step as a repaint of the window runs it.
     void runPaintStep() noexcept { runStep([this] { paintControl(); }); }
 
     // The control's own steps, as the form engine runs them.
     virtual void initProperties() {}
-    virtual void readProperties(const PropertyBag& bag) { Q_UNUSED(bag); }
-    virtual void writeProperties(PropertyBag& bag) { Q_UNUSED(bag); }
+    virtual void readProperties(const automation::PropertyBag& bag) { Q_UNUSED(bag); }
+    virtual void writeProperties(automation::PropertyBag& bag) { Q_UNUSED(bag); }
     virtual void resizeControl() {}
     virtual void paintControl() {}
 
@@ -90,16 +92,16 @@ protected:
 
 private:
     void layOutAndPaint();
-    const TypeLibrary& m_library;
-    const ClassInfo& m_class;
-    const InterfaceInfo& m_interface;
-    const InterfaceInfo* m_eventInterface;
-    ControlSite& m_site;
-    DispatchTable m_members;
-    EventSource m_events;
+    const automation::TypeLibrary& m_library;
+    const automation::ClassInfo& m_class;
+    const automation::InterfaceInfo& m_interface;
+    const automation::InterfaceInfo* m_eventInterface;
+    automation::ControlSite& m_site;
+    automation::DispatchTable m_members;
+    automation::EventSource m_events;
     QSizeF m_designSize;
     double m_width = 0;
     double m_height = 0;
 };
 
-}  // namespace automation
+}  // namespace hosting

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace automation {
+namespace hosting {
+
+using namespace automation;
 
 namespace {
 
@@ -70,4 +72,4 @@ QImage toolboxPicture(const QString& progIdOrClassId, const Registry& registry)
     return image;
 }
 
-}  // namespace automation
+}  // namespace hosting
