@@ -173,9 +173,8 @@ TEST_F(SortingOnTheServer, FieldNamesNeverBecomeSyntax)
 {
     const QString odd = QStringLiteral("x\") desc; drop table numbered; --");
     rows.database().exec(QStringLiteral("create table odd (id integer primary key, \"%1\" integer, \"first name\" text); "
-                                        "insert into odd select g, -g, 'n' || (g %% 3) from generate_series(1, 10) g")
-                             .arg(QString(odd).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
-                             .replace(QStringLiteral("%%"), QStringLiteral("%")));
+                                        "insert into odd select g, -g, 'n' || (g % 3) from generate_series(1, 10) g")
+                             .arg(QString(odd).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     Recordset rs;
     rs.Open(QStringLiteral("select * from odd order by id"), &conn(), adodb::adOpenStatic, adodb::adLockReadOnly);
     rs.setSort(QStringLiteral("[%1]").arg(odd));

@@ -1,7 +1,9 @@
 // The real grid offscreen on the project's PostgreSQL instance: a table of
 // the demo database bound through Gallomer's manager (sorting by header,
 // find, the menu, layouts saved, loaded and restored from "Std", refresh,
-// print to PDF and the preview), and a table of a million rows.
+// print to PDF and the preview), generated item lists (a refresh after every
+// row is gone, a header sort that the recordset's current record follows),
+// and a table of a million rows.
 #include "grid_libraries.h"
 
 #include "carrowel_ids.h"
@@ -168,9 +170,10 @@ protected:
     void makeItems(int count)
     {
         conn.Execute(QStringLiteral("create table items as select g as id, "
-                                    "'C' || lpad(((g * 7919) %% %1)::text, 7, '0') as code, "
-                                    "case when g %% 7 = 0 then null else 'item ' || g end as name "
-                                    "from generate_series(1, %1) g").arg(count).replace(QStringLiteral("%%"), QStringLiteral("%")));
+                                    "'C' || lpad(((g * 7919) % %1)::text, 7, '0') as code, "
+                                    "case when g % 7 = 0 then null else 'item ' || g end as name "
+                                    "from generate_series(1, %1) g")
+                         .arg(count));
         conn.Execute(QStringLiteral("alter table items add primary key (id)"));
     }
 };
