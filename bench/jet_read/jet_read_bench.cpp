@@ -1,12 +1,15 @@
 // Reading an Access table through the provider against mdb-export.
 //
-// Writes tables of 50,000 and 200,000 rows with the Jet 4 writer, reads every
-// row and field through Connection.Execute("select * from T") + Fields +
-// MoveNext, and runs `mdb-export` on the same table to /dev/null in the same
-// run (best of three each, interleaved). Prints rows per second of both, the
-// ratio (provider / mdb-export), the peak memory of this process after each
-// size, and the peak memory of the reader process and of mdb-export reading
-// the table on their own (flat in the number of rows when rows stream).
+// Writes tables of ROWS/4 and ROWS rows with the Jet 4 writer, reads every
+// row through Connection.Execute("select * from T") + Fields + MoveNext and
+// turns every value into text, one comma-separated line a row written to
+// /dev/null, as mdb-export does; and runs `mdb-export` on the same table to
+// /dev/null in the same run, five rounds alternating which goes first. A
+// round's ratio is the provider's time over mdb-export's (wall clock, and CPU
+// of each side with its reader process); the result is the median over the
+// rounds. Also the peak memory of this process after each size, and of the
+// reader process and of mdb-export reading the table on their own (flat in
+// the number of rows when rows stream). Ends with "ratio NAME: R" lines.
 //
 //   jet_read_bench [ROWS]      (default 200000)
 #include "adodb/connection.h"
@@ -17,10 +20,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +37,12 @@ using jet4::Jet4Type;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 long selfPeakKb()
 {
@@ -90,32 +101,61 @@ void writeTable(const QString& path, long rows)
     w.save(path);
 }
 
-// Reads every row and every field; returns the rows read.
-long readThroughProvider(const QString& path, double& seconds)
+double cpuOf(const rusage& u)
 {
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// This process's CPU and that of its children waited for (the reader).
+double cpuSelfAndChildren()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return cpuOf(self) + cpuOf(children);
+}
+
+// Reads every row, every value turned into text, a line a row to /dev/null;
+// returns the rows read.
+long readThroughProvider(const QString& path, double& seconds, double& cpu)
+{
+    const double cpuBefore = cpuSelfAndChildren();
     const auto start = Clock::now();
+    FILE* out = std::fopen("/dev/null", "w");
     adodb::Connection cn;
     cn.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(path));
-    auto rs = cn.Execute(QStringLiteral("select * from T"));
     long rows = 0;
-    size_t checksum = 0;
-    const int fields = rs->Fields().Count();
-    while (!rs->Eof()) {
-        for (int i = 0; i < fields; ++i) {
-            const Variant v = rs->Fields(i).Value();
-            checksum += size_t(v.type());
+    {
+        auto rs = cn.Execute(QStringLiteral("select * from T"));
+        const int fields = rs->Fields().Count();
+        QString line;
+        while (!rs->Eof()) {
+            line.clear();
+            for (int i = 0; i < fields; ++i) {
+                const Variant v = rs->Fields(i).Value();
+                if (i)
+                    line += QLatin1Char(',');
+                if (v.type() == automation::VarType::String)
+                    line += QLatin1Char('"') + v.toString() + QLatin1Char('"');
+                else if (!v.isNull())
+                    line += v.toString();
+            }
+            line += QLatin1Char('\n');
+            const QByteArray utf8 = line.toUtf8();
+            std::fwrite(utf8.constData(), 1, size_t(utf8.size()), out);
+            ++rows;
+            rs->MoveNext();
         }
-        ++rows;
-        rs->MoveNext();
     }
+    cn.Close();
+    std::fclose(out);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (checksum == 0)
-        std::fprintf(stderr, "no fields read\n");
+    cpu = cpuSelfAndChildren() - cpuBefore;
     return rows;
 }
 
-// Runs mdb-export on the table to /dev/null; wall time.
-double mdbExport(const QString& path)
+// Runs mdb-export on the table to /dev/null; wall time, and its CPU in `cpu`.
+double mdbExport(const QString& path, double& cpu)
 {
     const QByteArray file = QFile::encodeName(path);
     char* argv[] = {const_cast<char*>("mdb-export"), const_cast<char*>(file.constData()), const_cast<char*>("T"), nullptr};
@@ -129,8 +169,10 @@ double mdbExport(const QString& path)
         return -1;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     posix_spawn_file_actions_destroy(&fa);
+    cpu = cpuOf(usage);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -141,28 +183,47 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const long big = argc > 1 ? std::atol(argv[1]) : 200000;
     QTemporaryDir dir;
-    std::printf("%-10s %14s %14s %8s %16s %16s %16s\n", "rows", "provider r/s", "mdb-export r/s", "ratio",
-                "self peak KB", "mdbreader KB", "mdb-export KB");
+    std::printf("%-10s %14s %14s %8s %8s %16s %16s %16s\n", "rows", "provider r/s", "mdb-export r/s", "wall",
+                "cpu", "self peak KB", "mdbreader KB", "mdb-export KB");
+    struct Ratio {
+        long rows;
+        double wall, cpu;
+    };
+    std::vector<Ratio> ratios;
     for (long rows : {big / 4, big}) {
         const QString path = dir.filePath(QStringLiteral("bench-%1.mdb").arg(rows));
         writeTable(path, rows);
-        double providerSeconds = 0;
-        // Best of three for each side, interleaved.
-        double bestProvider = 1e9, bestExport = 1e9;
-        for (int round = 0; round < 3; ++round) {
-            const long read = readThroughProvider(path, providerSeconds);
-            if (read != rows) {
-                std::fprintf(stderr, "read %ld rows of %ld\n", read, rows);
-                return 1;
+        std::vector<double> wall, cpu;
+        double providerRate = 0, exportRate = 0;
+        for (int round = 0; round < 5; ++round) {
+            double providerSeconds = 0, providerCpu = 0, exportSeconds = 0, exportCpu = 0;
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0) == (round % 2 == 0)) {
+                    const long read = readThroughProvider(path, providerSeconds, providerCpu);
+                    if (read != rows) {
+                        std::fprintf(stderr, "read %ld rows of %ld\n", read, rows);
+                        return 1;
+                    }
+                } else {
+                    exportSeconds = mdbExport(path, exportCpu);
+                }
             }
-            bestProvider = std::min(bestProvider, providerSeconds);
-            bestExport = std::min(bestExport, mdbExport(path));
+            wall.push_back(providerSeconds / exportSeconds);
+            cpu.push_back(providerCpu / exportCpu);
+            providerRate = std::max(providerRate, rows / providerSeconds);
+            exportRate = std::max(exportRate, rows / exportSeconds);
         }
         const QString scratch = dir.filePath(QStringLiteral("peak.txt"));
         const long readerPeak = peakKbOf({adodb::jet::readerExecutable(), QStringLiteral("rows"), path, QStringLiteral("T")}, scratch);
         const long exportPeak = peakKbOf({QStringLiteral("mdb-export"), path, QStringLiteral("T")}, scratch);
-        std::printf("%-10ld %14.0f %14.0f %8.2f %16ld %16ld %16ld\n", rows, rows / bestProvider, rows / bestExport,
-                    bestExport / bestProvider, selfPeakKb(), readerPeak, exportPeak);
+        std::printf("%-10ld %14.0f %14.0f %8.3f %8.3f %16ld %16ld %16ld\n", rows, providerRate, exportRate, median(wall),
+                    median(cpu), selfPeakKb(), readerPeak, exportPeak);
+        ratios.push_back({rows, median(wall), median(cpu)});
+    }
+    std::printf("\n");
+    for (const auto& r : ratios) {
+        std::printf("ratio read/mdb-export/%ld-rows: %.3f\n", r.rows, r.wall);
+        std::printf("ratio read-cpu/mdb-export-cpu/%ld-rows: %.3f\n", r.rows, r.cpu);
     }
     return 0;
 }

@@ -321,6 +321,7 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
     result.toInsert = median(toInsert);
     prep.reset();
     exec(c, QStringLiteral("DEALLOCATE \"%1\"").arg(dest));
+    exec(c, QStringLiteral("TRUNCATE ") + dest);
     result.peakKb = copyPeak(mdb, table, rows);
     std::printf("%d rows: Access file %lld KB, copy peak %ld KB above the resident size before it\n", rows,
                 result.mdbBytes / 1024, result.peakKb);

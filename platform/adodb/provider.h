@@ -56,6 +56,12 @@ public:
     virtual long count() = 0;
 };
 
+// One field of a sort, by its position among the columns.
+struct SortField {
+    int column = 0;
+    bool descending = false;
+};
+
 // Writes the rows of one updatable source.
 class ADODB_EXPORT RowStore {
 public:
@@ -75,6 +81,14 @@ public:
     virtual bool storesBatches() const { return false; }
     virtual void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                              size_t& stored);
+    // insertBatch in two halves, so that the caller works while the server
+    // stores: sendBatch starts it (`rows` stay the caller's, unchanged until
+    // awaitBatch), awaitBatch ends it as insertBatch would. No other
+    // statement may go to the server in between. By default sendBatch does
+    // nothing and awaitBatch is insertBatch.
+    virtual void sendBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned);
+    virtual void awaitBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                            size_t& stored);
 
     // A stream of new rows, sent as they come and stored by the server as it
     // reads them (a bulk load): all of them or, when one is refused, none.
@@ -101,6 +115,11 @@ struct ADODB_EXPORT OpenedSource {
     // The rows by position, for static cursors; null when the source can
     // only stream them (the recordset then keeps the rows it has read).
     std::function<std::unique_ptr<RowPages>()> pages;
+    // The rows by position in the order of the fields, sorted by the source
+    // (the query run again with an ORDER BY): Null first ascending and last
+    // descending, ties by the table's key where the rows carry it. Null
+    // when the source cannot sort; the recordset then sorts the rows.
+    std::function<std::unique_ptr<RowPages>(const std::vector<SortField>&)> sortedPages;
     std::unique_ptr<RowStore> store;  // null for read-only sources
 };
 

@@ -9,6 +9,13 @@ namespace adodb {
 
 void Session::setCommandTimeout(int) {}
 
+void RowStore::sendBatch(std::vector<Row>&, const std::vector<std::vector<bool>>&) {}
+
+void RowStore::awaitBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned, size_t& stored)
+{
+    insertBatch(rows, assigned, stored);
+}
+
 void RowStore::streamRow(const Row&, const std::vector<bool>&)
 {
     throw adoError(automation::errc::NotSupported);

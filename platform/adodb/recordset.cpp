@@ -6,6 +6,7 @@
 #include "field_value.h"
 #include "log_category.h"
 #include "persisted/persisted_xml.h"
+#include "sort_order.h"
 
 #include "automation/error_guard.h"
 
@@ -73,6 +74,8 @@ void Recordset::resetCache()
     m_assigned.clear();
     m_pending.clear();
     m_pendingAssigned.clear();
+    m_sent.clear();
+    m_sentAssigned.clear();
     m_streamed = 0;
 }
 
@@ -122,6 +125,8 @@ void Recordset::Open(Command& command, CursorTypeEnum cursorType, LockTypeEnum l
 void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
                       LockTypeEnum lockType)
 {
+    // A Sort set before Open: a name that is not a field fails the Open.
+    std::vector<SortField> sortFields = parseSortCriteria(m_sort, opened.columns);
     notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
     resetCache();
     m_session = std::move(session);
@@ -130,6 +135,8 @@ void Recordset::adopt(OpenedSource opened, std::shared_ptr<Session> session, Cur
     m_columns = std::move(opened.columns);
     m_rowFactory = std::move(opened.rows);
     m_pageFactory = std::move(opened.pages);
+    m_sortedFactory = std::move(opened.sortedPages);
+    m_sortFields = std::move(sortFields);
     m_givenStream.reset();
     m_store = lockType == adLockReadOnly ? nullptr : std::move(opened.store);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
@@ -148,6 +155,8 @@ void Recordset::openStream(std::unique_ptr<RowStream> stream, CursorTypeEnum cur
     m_columns = stream->columns();
     m_rowFactory = nullptr;
     m_pageFactory = nullptr;
+    m_sortedFactory = nullptr;
+    m_sortFields.clear();
     m_store.reset();
     m_givenStream = std::move(stream);
     m_fields.rebuild(static_cast<int>(m_columns.size()));
@@ -164,6 +173,8 @@ void Recordset::Close()
     m_store.reset();
     m_rowFactory = nullptr;
     m_pageFactory = nullptr;
+    m_sortedFactory = nullptr;
+    m_sortFields.clear();
     m_givenStream.reset();
     m_session.reset();
     m_columns.clear();
@@ -174,18 +185,82 @@ void Recordset::Close()
 
 RowCache& Recordset::cache()
 {
-    if (!m_cache) {
-        const bool scrollable = m_cursorType != adOpenForwardOnly;
-        if (scrollable && m_pageFactory) {
-            m_cache = std::make_unique<RowCache>(m_pageFactory());
-        } else {
-            std::unique_ptr<RowStream> stream = m_givenStream ? std::move(m_givenStream)
-                                                : m_rowFactory  ? m_rowFactory()
-                                                                : nullptr;
-            m_cache = std::make_unique<RowCache>(std::move(stream), scrollable);
-        }
-    }
+    if (!m_cache)
+        m_cache = m_sortFields.empty() || m_cursorType == adOpenForwardOnly ? sourceCache() : sortedCache();
     return *m_cache;
+}
+
+std::unique_ptr<RowCache> Recordset::sourceCache()
+{
+    const bool scrollable = m_cursorType != adOpenForwardOnly;
+    if (scrollable && m_pageFactory)
+        return std::make_unique<RowCache>(m_pageFactory());
+    std::unique_ptr<RowStream> stream = m_givenStream ? std::move(m_givenStream)
+                                        : m_rowFactory  ? m_rowFactory()
+                                                        : nullptr;
+    return std::make_unique<RowCache>(std::move(stream), scrollable);
+}
+
+std::unique_ptr<RowCache> Recordset::sortedCache()
+{
+    if (m_sortedFactory)
+        return std::make_unique<RowCache>(m_sortedFactory(m_sortFields));
+    // The source cannot sort: its rows are read whole and sorted here.
+    std::unique_ptr<RowCache> source = sourceCache();
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(source->count()));
+    for (long i = 0; const Row* row = source->row(i); ++i)
+        rows.push_back(*row);
+    return std::make_unique<RowCache>(sortedRowPages(std::move(rows), m_sortFields));
+}
+
+void Recordset::setSort(const QString& criteria)
+{
+    if (!m_open) {
+        m_sort = criteria;
+        return;
+    }
+    applySort(parseSortCriteria(criteria, m_columns), criteria);
+}
+
+void Recordset::sortBy(const std::vector<SortField>& fields)
+{
+    ensureOpen();
+    for (const SortField& f : fields)
+        if (f.column < 0 || f.column >= static_cast<int>(m_columns.size()))
+            throw adoError(errc::ItemNotFound);
+    applySort(fields, sortCriteria(fields, m_columns));
+}
+
+void Recordset::applySort(std::vector<SortField> fields, QString criteria)
+{
+    ensureScrollable("sorting");
+    const auto same = [](const SortField& a, const SortField& b) {
+        return a.column == b.column && a.descending == b.descending;
+    };
+    if (std::equal(fields.begin(), fields.end(), m_sortFields.begin(), m_sortFields.end(), same)) {
+        finishEdit();
+        m_sort = std::move(criteria);
+        moveTo(0);  // the rows stand as they are
+        return;
+    }
+    finishEdit();
+    UpdateBatch();
+    std::vector<SortField> before = std::exchange(m_sortFields, std::move(fields));
+    QString beforeCriteria = std::exchange(m_sort, std::move(criteria));
+    notify([](RowObserver& o) { o.rowsAboutToBeReset(); });
+    resetCache();
+    try {
+        // Read at once, so that a sort the source refuses fails here.
+        cache().exists(0);
+    } catch (...) {
+        m_sortFields = std::move(before);
+        m_sort = std::move(beforeCriteria);
+        resetCache();
+        notify([](RowObserver& o) { o.rowsReset(); });
+        throw;
+    }
+    notify([](RowObserver& o) { o.rowsReset(); });
 }
 
 RowCache* Recordset::rows()
@@ -536,6 +611,10 @@ void Recordset::Update()
         return;
     if (!m_store)
         throw adoError(errc::NotSupported);
+    const bool staysPending = m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && !m_streamedAppend
+                              && m_batchUpdates && m_store->storesBatches();
+    if (!staysPending)
+        AwaitBatch();  // the server takes one thing at a time
     // On failure the edit stays in progress, as ADO leaves it for CancelUpdate.
     if (m_editMode == adEditAdd && m_lockType == adLockBatchOptimistic && m_streamedAppend
         && m_store->streamsRows()) {
@@ -600,9 +679,61 @@ void Recordset::addStored(Row row)
     }
 }
 
+void Recordset::SendBatch()
+{
+    ensureOpen();
+    AwaitBatch();
+    if (m_pending.empty())
+        return;
+    m_sent = std::move(m_pending);
+    m_sentAssigned = std::move(m_pendingAssigned);
+    m_pending.clear();
+    m_pendingAssigned.clear();
+    try {
+        m_store->sendBatch(m_sent, m_sentAssigned);
+    } catch (...) {
+        // Not sent: the rows are pending again.
+        m_pending = std::move(m_sent);
+        m_pendingAssigned = std::move(m_sentAssigned);
+        m_sent.clear();
+        m_sentAssigned.clear();
+        throw;
+    }
+}
+
+void Recordset::AwaitBatch()
+{
+    ensureOpen();
+    if (m_sent.empty())
+        return;
+    std::vector<Row> sent = std::move(m_sent);
+    std::vector<std::vector<bool>> assigned = std::move(m_sentAssigned);
+    m_sent.clear();
+    m_sentAssigned.clear();
+    size_t stored = 0;
+    std::exception_ptr failure;
+    try {
+        m_store->awaitBatch(sent, assigned, stored);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (size_t i = 0; i < stored; ++i)
+        addStored(std::move(sent[i]));
+    if (failure) {
+        // The refused row and those after it go ahead of the rows pending now.
+        m_pending.insert(m_pending.begin(), std::make_move_iterator(sent.begin() + static_cast<long>(stored)),
+                         std::make_move_iterator(sent.end()));
+        m_pendingAssigned.insert(m_pendingAssigned.begin(),
+                                 std::make_move_iterator(assigned.begin() + static_cast<long>(stored)),
+                                 std::make_move_iterator(assigned.end()));
+        std::rethrow_exception(failure);
+    }
+}
+
 void Recordset::UpdateBatch()
 {
     ensureOpen();
+    AwaitBatch();
     if (m_streamed > 0) {
         m_streamed = 0;  // ended, stored or not
         m_store->endStream();
@@ -629,6 +760,13 @@ void Recordset::CancelBatch()
 {
     ensureOpen();
     CancelUpdate();
+    if (!m_sent.empty()) {
+        try {
+            AwaitBatch();  // sent rows cannot be called back
+        } catch (const automation::RuntimeError&) {
+            // Its rows not stored are dropped below with the others.
+        }
+    }
     if (m_streamed > 0) {
         m_streamed = 0;
         m_store->cancelStream();
@@ -651,6 +789,7 @@ void Recordset::Delete()
     ensureOpen();
     if (!m_store)
         throw adoError(errc::NotSupported);
+    AwaitBatch();
     if (m_editMode == adEditAdd) {
         CancelUpdate();  // the new row was never stored
         return;

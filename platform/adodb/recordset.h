@@ -97,6 +97,26 @@ public:
     // first); from BOF or EOF it goes to the first row.
     void Requery();
 
+    // ADO's Sort: field names separated by commas, each optionally followed
+    // by ASC or DESC (sort_order.h). The source sorts where it can (its
+    // query runs again with an ORDER BY: texts in the server's own order),
+    // else the recordset sorts the rows it reads (texts without case); Null
+    // comes first ascending, last descending. The rows are read again in
+    // that order and the cursor stands on the first row (bookmarks taken
+    // before do not survive); Requery keeps the order; "" gives back the
+    // source's own. Set on a closed recordset, it is kept for the next Open.
+    // Raises 3265 for a name that is not a field, 3001 for an item without a
+    // name, 3251 on a forward-only cursor; a sort the source refuses raises
+    // its error and leaves the order as it was. Setting the order in force
+    // again only goes to the first row.
+    QString Sort() const { return m_sort; }
+    void setSort(const QString& criteria);
+    // The fields of the order in force while open (none: the source's own).
+    const std::vector<SortField>& sortFields() const { return m_sortFields; }
+    // The same with the fields by position (3265 for a position that is
+    // not a field).
+    void sortBy(const std::vector<SortField>& fields);
+
     // A row being added or edited is stored first, as ADO does, unless its
     // own Update was refused: that row is dropped, so that none of its
     // values reaches the new one.
@@ -117,6 +137,17 @@ public:
     // rows when stored. Close stores them first; destroying the recordset
     // stores them too, as far as they go.
     void UpdateBatch();
+    // UpdateBatch in two halves: SendBatch hands the pending rows to the
+    // server and returns at once; they stay apart (SentRecords) until
+    // AwaitBatch, which waits for them as UpdateBatch does (a refused row:
+    // the rows before it stored, it and those after it pending again ahead
+    // of the rows updated meanwhile, its error raised). Rows updated in
+    // between are pending as usual. UpdateBatch, CancelBatch (sent rows
+    // cannot be called back), Close and destroying the recordset wait first.
+    // Nothing else may use the connection in between.
+    void SendBatch();
+    void AwaitBatch();
+    long SentRecords() const { return static_cast<long>(m_sent.size()); }
     void CancelBatch();
     long PendingRecords() const { return static_cast<long>(m_pending.size()) + m_streamed; }
     // With batch-optimistic locking: false makes Update store at once (after
@@ -178,6 +209,10 @@ private:
     // Adds a stored new row to the recordset's rows and makes it current.
     void addStored(Row row);
     RowCache& cache();
+    // The rows in the source's own order, and in the order of m_sortFields.
+    std::unique_ptr<RowCache> sourceCache();
+    std::unique_ptr<RowCache> sortedCache();
+    void applySort(std::vector<SortField> fields, QString criteria);
     bool cacheStarted() const { return m_cache != nullptr; }
     void resetCache();
     void adopt(OpenedSource opened, std::shared_ptr<Session> session, CursorTypeEnum cursorType,
@@ -196,6 +231,9 @@ private:
     std::vector<ColumnInfo> m_columns;
     std::function<std::unique_ptr<RowStream>()> m_rowFactory;
     std::function<std::unique_ptr<RowPages>()> m_pageFactory;
+    std::function<std::unique_ptr<RowPages>(const std::vector<SortField>&)> m_sortedFactory;
+    QString m_sort;                       // the Sort criteria as set
+    std::vector<SortField> m_sortFields;  // what they stand for while open
     std::unique_ptr<RowStream> m_givenStream;  // openStream's, until the cache takes it
     std::unique_ptr<RowStore> m_store;
     std::shared_ptr<Session> m_session;  // keeps the connection's session alive
@@ -215,6 +253,8 @@ private:
     long m_streamed = 0;  // rows sent in the open stream
     std::vector<Row> m_pending;
     std::vector<std::vector<bool>> m_pendingAssigned;
+    std::vector<Row> m_sent;  // handed to the server, not yet confirmed
+    std::vector<std::vector<bool>> m_sentAssigned;
 
     std::vector<RowObserver*> m_observers;
     adodb::Fields m_fields{this};

@@ -1,7 +1,7 @@
-// A static recordset on PostgreSQL reads through a cursor on the
-// connection's reader session, or inside the caller's transaction on the
+// A static recordset on PostgreSQL reads through a cursor on a reader
+// session of the connection, or inside the caller's transaction on the
 // caller's own connection: the caller's transactions and writes neither
-// break it nor are broken by it.
+// break it nor are broken by it, and no lock of a recordset outlives it.
 #include "numbered_rows.h"
 
 #include "adodb/errors.h"

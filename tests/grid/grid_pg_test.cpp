@@ -1,7 +1,9 @@
 // The real grid offscreen on the project's PostgreSQL instance: a table of
 // the demo database bound through Gallomer's manager (sorting by header,
 // find, the menu, layouts saved, loaded and restored from "Std", refresh,
-// print to PDF and the preview), and a table of a million rows.
+// print to PDF and the preview), generated item lists (a refresh after every
+// row is gone, a header sort that the recordset's current record follows),
+// and a table of a million rows.
 #include "grid_libraries.h"
 
 #include "carrowel_ids.h"
@@ -9,6 +11,7 @@
 #include "support/pdf_printing.h"
 #include "support/pg_test_env.h"
 #include "support/qt_printers.h"
+#include "support/scripted_message_boxes.h"
 #include "widgets/grid/grid_control.h"
 #include "widgets/preview/preview_control.h"
 
@@ -167,17 +170,18 @@ protected:
     void makeItems(int count)
     {
         conn.Execute(QStringLiteral("create table items as select g as id, "
-                                    "'C' || lpad(((g * 7919) %% %1)::text, 7, '0') as code, "
-                                    "case when g %% 7 = 0 then null else 'item ' || g end as name "
-                                    "from generate_series(1, %1) g").arg(count).replace(QStringLiteral("%%"), QStringLiteral("%")));
+                                    "'C' || lpad(((g * 7919) % %1)::text, 7, '0') as code, "
+                                    "case when g % 7 = 0 then null else 'item ' || g end as name "
+                                    "from generate_series(1, %1) g")
+                         .arg(count));
         conn.Execute(QStringLiteral("alter table items add primary key (id)"));
     }
 };
 
 TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
 {
-    // Not across the refresh's reset: Qt 6.4's tester fetches more rows
-    // inside its own reset handler and then flags its own insertion.
+    // Not across a reset (a sort, a refresh): Qt 6.4's tester fetches more
+    // rows inside its own reset handler and then flags its own insertion.
     auto tester = std::make_unique<QAbstractItemModelTester>(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(grid->RowCount(), rows);
     EXPECT_EQ(grid->CurrentRow(), 1);
@@ -185,6 +189,7 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     EXPECT_EQ(grid->Column(QStringLiteral("zr07_conto")).ColumnKind(), gridex::ColumnKind::Text);
     EXPECT_EQ(grid->Column(QStringLiteral("zr07_dare")).ColumnKind(), gridex::ColumnKind::Number);
     EXPECT_TRUE(grid->view()->verticalHeader()->isHidden());  // forced by every layout load
+    tester.reset();  // a sort reads the rows again: see the note above
 
     // Header clicks sort through the manager: ascending, then descending.
     const int conto = grid->Column(QStringLiteral("zr07_conto")).ColumnIndex();
@@ -199,8 +204,6 @@ TEST_F(DemoTable, BoundSortedFoundAndRefreshed)
     EXPECT_FALSE(call(*manager, gallomer::member::Find, {Variant(QString()), Variant::fromInteger(int16_t(conto))}).toBoolean());
     EXPECT_TRUE(call(*manager, gallomer::member::Find, {Variant(target), Variant::fromInteger(int16_t(conto))}).toBoolean());
     EXPECT_EQ(grid->CellValue(int16_t(conto)).toString(), target);
-
-    tester.reset();
 
     // Refresh after rows were deleted: the place is kept, or the last row taken.
     grid->setCurrentRow(rows);
@@ -244,6 +247,55 @@ TEST_F(ItemList, RefreshAfterEveryRowWasDeletedLeavesNoRowAndDisablesEditAndDele
     EXPECT_FALSE(menuItem("mnuDelete")->isEnabled());
     EXPECT_FALSE(menuItem("mnuEdit")->isEnabled());
     EXPECT_EQ(events->seen.size(), shown);  // no ShowData
+}
+
+TEST_F(ItemList, AfterAHeaderSortTheRecordsetStandsOnTheHighlightedRow)
+{
+    makeItems(3000);
+    bind(QStringLiteral("Select * from items order by id"), QStringLiteral("ITEMS"));
+    const int16_t idColumn = grid->Column(QStringLiteral("id")).ColumnIndex();
+    const auto recordsetId = [&] { return rs->Fields(QStringLiteral("id")).Value().toLong(); };
+    const auto highlightedId = [&] { return grid->CellValue(idColumn).toLong(); };
+    const auto idAt = [&](const QString& orderBy, int offset) {
+        return db.scalar(QStringLiteral("select id from items order by %1 limit 1 offset %2").arg(orderBy).arg(offset)).toLong();
+    };
+
+    const qsizetype shown = events->seen.size();
+    clickHeader(QStringLiteral("code"));
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[code] ASC"));
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 0));
+    EXPECT_EQ(recordsetId(), highlightedId());
+    EXPECT_EQ(events->seen.size(), shown + 1);  // ShowData for the record now current
+
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 2999));
+    EXPECT_EQ(recordsetId(), highlightedId());
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveFirst)});
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 0));
+    EXPECT_EQ(recordsetId(), highlightedId());
+
+    const QString code = db.scalar(QStringLiteral("select code from items where id = 1234"));
+    const int16_t codeColumn = grid->Column(QStringLiteral("code")).ColumnIndex();
+    EXPECT_TRUE(call(*manager, gallomer::member::Find, {Variant(code), Variant::fromInteger(codeColumn)}).toBoolean());
+    EXPECT_EQ(highlightedId(), 1234);
+    EXPECT_EQ(recordsetId(), 1234);
+
+    grid->setFirstVisibleRow(1);
+    const QRect cell = grid->view()->visualRect(grid->model()->index(4, 0));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(grid->CurrentRow(), 5);
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("code"), 4));
+    EXPECT_EQ(recordsetId(), highlightedId());
+
+    // Descending by name: Nulls come last, as the grid always placed them.
+    clickHeader(QStringLiteral("name"));
+    clickHeader(QStringLiteral("name"));
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[name] DESC"));
+    EXPECT_EQ(highlightedId(), idAt(QStringLiteral("name desc nulls last, id"), 0));
+    call(*manager, gallomer::member::MoveRs, {Variant::fromLong(gallomer::MoveLast)});
+    EXPECT_TRUE(rs->Fields(QStringLiteral("name")).Value().isNull());
+    EXPECT_EQ(recordsetId(), highlightedId());
 }
 
 TEST_F(DemoTable, LayoutsSavedLoadedAndRestoredFromStd)
@@ -301,6 +353,17 @@ TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
     EXPECT_EQ(preview->pageCount(), pages);
     QPointer<QWidget> alive = form;
     auto* toolbar = preview->findChild<QToolBar*>(QStringLiteral("toolbar"));
+
+    // A print that fails is shown to the user, and the preview stays open.
+    testsupport::ScriptedMessageBoxes boxes;
+    gridex::PrintDialogService::install(
+        std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/zr07.pdf"))));
+    QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("print"))), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.shown.size(), 1);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(form->isVisible());
+
     QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("close"))), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

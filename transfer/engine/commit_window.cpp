@@ -6,6 +6,7 @@
 #include "automation/runtime_error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fennoch {
 
@@ -75,7 +76,7 @@ void CommitWindow::rowBegins(Recordset* table, Recordset* destination, bool foun
         m_sourceMoved = false;
     }
     const bool editLeft = destination && destination->EditMode() != adodb::adEditNone;
-    if ((!destination || destination->PendingRecords() == 0) && !editLeft)
+    if ((!destination || destination->PendingRecords() == 0) && !editLeft && !m_inFlight)
         startAt(row());
     m_rowAtOnce = editLeft || row() == m_storeNow;
 }
@@ -93,6 +94,8 @@ void CommitWindow::beforeStore(const Recordset& destination)
 
 bool CommitWindow::moveOn()
 {
+    if (std::exchange(m_skipMove, false))
+        return false;  // the kept rows begin with the next row
     if (!m_replay)
         return true;
     m_replay->MoveNext();
@@ -102,8 +105,76 @@ bool CommitWindow::moveOn()
     return !m_sourceMoved;
 }
 
+void CommitWindow::replayKept()
+{
+    m_replayLeft = static_cast<long>(m_rows.size());
+    m_replay = std::make_unique<Recordset>();
+    m_replay->openStream(std::make_unique<KeptRows>(m_columns, m_rows), adodb::adOpenForwardOnly);
+}
+
+void CommitWindow::settle(Recordset* destination)
+{
+    if (m_inFlight && destination) {
+        m_inFlight = false;
+        const long sent = destination->SentRecords();
+        const long pendingBefore = destination->PendingRecords();
+        try {
+            destination->AwaitBatch();
+        } catch (const automation::RuntimeError&) {
+            // As a refused commit, from the first row of the window sent.
+            const long back = destination->PendingRecords() - pendingBefore;
+            const long refused = m_firstSent + (sent - back);
+            destination->CancelBatch();
+            m_deferred = false;
+            m_stored = refused;
+            m_storeNow = refused;
+            m_tableRows = m_startRows;
+            m_totRecord = m_startTotal;
+            replayKept();
+            throw Replay{};
+        }
+        // Confirmed: the window now starts after the rows sent.
+        const long first = m_deferredRows - m_startRows;
+        m_rows.erase(m_rows.begin(), m_rows.begin() + first);
+        m_startRows = m_deferredRows;
+        m_startTotal = m_deferredTotal;
+        m_stored = std::max(0L, m_stored - first);
+        m_storeNow = m_storeNow >= first ? m_storeNow - first : -1;
+        m_firstPending = std::max(0L, m_firstPending - first);
+    }
+    if (m_deferred)
+        showDeferred(destination);
+}
+
+void CommitWindow::showDeferred(Recordset* destination)
+{
+    m_deferred = false;
+    CopyStep step = CopyStep::TabProgress;
+    try {
+        m_form.barraTab().setValue(m_deferredRows);
+        step = CopyStep::TotalProgress;
+        m_form.barraTrasf().setValue(m_deferredTotal);
+        step = CopyStep::Repaint;
+        m_form.refresh();
+    } catch (const automation::RuntimeError&) {
+        // Met where the row-by-row copy meets it: the rows after it are
+        // copied again, none of them sent yet.
+        if (destination)
+            destination->CancelBatch();
+        m_tableRows = m_deferredRows;
+        m_totRecord = m_deferredTotal;
+        m_stored = 0;
+        m_storeNow = -1;
+        if (!m_rows.empty())
+            replayKept();
+        m_skipMove = true;
+        throw GoBack{step};
+    }
+}
+
 void CommitWindow::commit(Recordset* destination)
 {
+    settle(destination);
     if (!destination || destination->PendingRecords() == 0)
         return;
     const long pending = destination->PendingRecords();
@@ -120,10 +191,27 @@ void CommitWindow::commit(Recordset* destination)
     m_storeNow = refused;
     m_tableRows = m_startRows;
     m_totRecord = m_startTotal;
-    m_replayLeft = static_cast<long>(m_rows.size());
-    m_replay = std::make_unique<Recordset>();
-    m_replay->openStream(std::make_unique<KeptRows>(m_columns, m_rows), adodb::adOpenForwardOnly);
+    replayKept();
     throw Replay{};
+}
+
+bool CommitWindow::send(Recordset* destination)
+{
+    settle(destination);
+    if (m_rowByRow || !destination || destination->PendingRecords() == 0)
+        return false;  // nothing to send: the progress is shown now
+    m_firstSent = m_firstPending;
+    try {
+        destination->SendBatch();
+    } catch (const automation::RuntimeError&) {
+        commit(destination);  // stored here, or refused as any commit
+        return false;
+    }
+    m_inFlight = true;
+    m_deferred = true;
+    m_deferredRows = m_tableRows;
+    m_deferredTotal = m_totRecord;
+    return true;
 }
 
 void CommitWindow::beforePrompt(Recordset* destination)

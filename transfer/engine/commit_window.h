@@ -12,6 +12,15 @@
 // into a new window. Rows that have shown a prompt and a row that starts
 // with a store left failing are stored at once too. The copy therefore
 // counts, prompts and stores exactly as it does row by row.
+//
+// At the progress step a window is sent on without waiting: the copy goes on
+// with the next rows while the server stores it, and that row's progress is
+// shown once the window is confirmed (at the next progress step, before any
+// prompt, at the table's end), before anything else is shown. When showing
+// it fails, the copy goes back to that progress step and copies the rows
+// after it again, so that the error is met where the row-by-row copy meets it.
+#include "table_copy.h"
+
 #include "adodb/recordset.h"
 
 #include <cstdint>
@@ -25,8 +34,16 @@ public:
     // Raised by commit when a row was refused: the copy goes on with its
     // end-of-rows test, on the window's first row.
     struct Replay {};
+    // Raised when showing a deferred progress failed: the copy goes on with
+    // `step` (a progress step), its counters back where that progress was due.
+    struct GoBack {
+        CopyStep step;
+    };
 
-    CommitWindow(int32_t& tableRows, int32_t& totRecord) : m_tableRows(tableRows), m_totRecord(totRecord) {}
+    CommitWindow(CopyForm& form, int32_t& tableRows, int32_t& totRecord)
+        : m_form(form), m_tableRows(tableRows), m_totRecord(totRecord)
+    {
+    }
 
     // The source the copy reads now: the window's rows during a replay,
     // else the table's.
@@ -45,15 +62,26 @@ public:
     bool moveOn();
     void sourceMoved() { m_sourceMoved = true; }
 
-    // Commits the pending rows; raises Replay when one was refused.
+    // Commits the pending rows (after the window sent before); raises Replay
+    // when one was refused, GoBack when a deferred progress failed.
     void commit(adodb::Recordset* destination);
+    // The progress step of a multiple of 200 rows: settles the window sent
+    // before, then sends the pending rows on. True when this row's progress
+    // is deferred (the copy goes on with its events step).
+    bool send(adodb::Recordset* destination);
     // A prompt follows: commits, and the rest of the row is stored at once.
     void beforePrompt(adodb::Recordset* destination);
 
 private:
     long row() const { return m_tableRows - m_startRows; }
     void startAt(long row);
+    // Waits for the window sent, then shows its deferred progress.
+    void settle(adodb::Recordset* destination);
+    void showDeferred(adodb::Recordset* destination);
+    // Copies the kept rows again from the first.
+    void replayKept();
 
+    CopyForm& m_form;
     int32_t& m_tableRows;
     int32_t& m_totRecord;
     bool m_rowByRow = false;  // the source's rows could not be kept: no windows
@@ -68,6 +96,12 @@ private:
     bool m_sourceMoved = false;  // the table's source is past the window's last row
     std::unique_ptr<adodb::Recordset> m_replay;
     long m_replayLeft = 0;
+    bool m_inFlight = false;  // a window sent, not yet confirmed
+    long m_firstSent = 0;
+    bool m_deferred = false;  // its progress, to be shown when confirmed
+    int32_t m_deferredRows = 0;
+    int32_t m_deferredTotal = 0;
+    bool m_skipMove = false;  // after GoBack: the kept rows start with the next row
 };
 
 }  // namespace fennoch

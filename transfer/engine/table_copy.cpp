@@ -83,7 +83,7 @@ bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName,
     std::unique_ptr<Recordset> destination;
     int32_t tableRows = 0;
     const bool windowed = g_copyStores == CopyStores::Windowed;
-    CommitWindow window(tableRows, totRecord);
+    CommitWindow window(form, tableRows, totRecord);
     if (windowed)
         errors.setBeforePrompt([&] { window.beforePrompt(destination.get()); });
     const auto from = [&]() -> Recordset* { return windowed ? window.source(source.get()) : source.get(); };
@@ -153,8 +153,8 @@ bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName,
             ++totRecord;
             if (tableRows % 200 != 0)
                 next = CopyStep::Events;
-            else if (windowed)
-                window.commit(destination.get());
+            else if (windowed && window.send(destination.get()))
+                next = CopyStep::Events;  // the progress is shown once the window is confirmed
             break;
         case CopyStep::TabProgress: outcome = errors.attempt([&] { form.barraTab().setValue(tableRows); }); break;
         case CopyStep::TotalProgress: outcome = errors.attempt([&] { form.barraTrasf().setValue(totRecord); }); break;
@@ -178,6 +178,10 @@ bool TransferTable(CopyForm& form, int32_t& totRecord, const QString& tableName,
         } catch (const CommitWindow::Replay&) {
             // A row of the window was refused: its rows are copied again from the first.
             step = CopyStep::EndOfRowsTest;
+            continue;
+        } catch (const CommitWindow::GoBack& back) {
+            // A deferred progress failed: it is shown again where it was due.
+            step = back.step;
             continue;
         }
 

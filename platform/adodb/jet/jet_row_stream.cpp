@@ -1,5 +1,7 @@
 #include "jet_row_stream.h"
 
+#include "adodb/read_ahead.h"
+
 #include "reader_protocol.h"
 
 #include "automation/runtime_error.h"
@@ -313,7 +315,8 @@ void checkDatabase(const QString& path, const ReaderLimits& limits)
 
 std::unique_ptr<RowStream> openTable(const QString& path, const QString& table, const ReaderLimits& limits)
 {
-    return std::make_unique<ReaderRowStream>(path, table, limits);
+    // Rows are decoded ahead while the caller works (or waits for a server).
+    return readAhead(std::make_unique<ReaderRowStream>(path, table, limits));
 }
 
 long countRows(const QString& path, const QString& table, const ReaderLimits& limits)

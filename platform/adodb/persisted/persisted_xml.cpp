@@ -1,7 +1,7 @@
 #include "persisted_xml.h"
 
 #include "attribute_text.h"
-#include "read_ahead.h"
+#include "adodb/read_ahead.h"
 #include "row_counter.h"
 #include "rowset_reader.h"
 

@@ -6,6 +6,5 @@ target_sources(adodb PRIVATE
     persisted/rowset_reader.cpp
     persisted/row_table.cpp
     persisted/row_counter.cpp
-    persisted/read_ahead.cpp
     persisted/persisted_xml.cpp
 )

@@ -114,6 +114,7 @@ public:
 
 private:
     friend class PgCopyStream;  // a COPY keeps the connection between calls
+    friend class PgSentStatement;  // and so does a statement sent ahead
 
     // Sends with `send` (a PQsend* call) and collects every result within the
     // time-out. `statement` (UTF-8) becomes text only for an error.

@@ -1,6 +1,7 @@
 #include "pg_row_store.h"
 
 #include "pg_copy_stream.h"
+#include "pg_sent_statement.h"
 #include "pg_types.h"
 
 #include <algorithm>
@@ -213,11 +214,11 @@ std::vector<ResultPtr> PgRowStore::sendBatch(size_t count, size_t& failed)
     return m_link->runPipelined(runs, count ? m_batch[0].plan->sql : QByteArray(), failed);
 }
 
-bool PgRowStore::insertTogether(Plan& plan, std::vector<Row>& rows)
+PgRowStore::Plan* PgRowStore::bindTogether(Plan& plan, const std::vector<Row>& rows)
 {
     const size_t perRow = plan.params.size();
     if (perRow == 0 || perRow * rows.size() > 65535)
-        return false;
+        return nullptr;
     Plan& together = m_together[{m_key, rows.size()}];
     if (together.name.isEmpty()) {
         const qsizetype values = plan.sql.indexOf(" VALUES (");
@@ -245,13 +246,83 @@ bool PgRowStore::insertTogether(Plan& plan, std::vector<Row>& rows)
     for (const Row& row : rows)
         bind(plan, row, nullptr);
     point();
-    const ResultPtr result = m_link->runPrepared(together.name, static_cast<int>(m_values.size()), m_values.data(),
-                                                 m_lengths.data(), m_formats.data(), together.sql);
+    return &together;
+}
+
+void PgRowStore::finishTogether(Plan& plan, std::vector<Row>& rows, const PGresult* result)
+{
+    const size_t perRow = plan.params.size();
     for (size_t r = 0; r < rows.size(); ++r) {
         normalise(plan, rows[r], r * perRow);
-        takeGenerated(plan, result.get(), rows[r], static_cast<int>(r));
+        takeGenerated(plan, result, rows[r], static_cast<int>(r));
     }
+}
+
+bool PgRowStore::insertTogether(Plan& plan, std::vector<Row>& rows)
+{
+    Plan* together = bindTogether(plan, rows);
+    if (!together)
+        return false;
+    const ResultPtr result = m_link->runPrepared(together->name, static_cast<int>(m_values.size()), m_values.data(),
+                                                 m_lengths.data(), m_formats.data(), together->sql);
+    finishTogether(plan, rows, result.get());
     return true;
+}
+
+PgRowStore::Plan* PgRowStore::togetherPlan(const std::vector<std::vector<bool>>& assigned)
+{
+    if (assigned.size() < 2 || m_link->inTransaction()
+        || !std::all_of(assigned.begin(), assigned.end(), [&](const std::vector<bool>& a) { return a == assigned[0]; }))
+        return nullptr;
+    m_key.resize(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_key[i] = assigned[0][i] && m_columns[i].writable;
+    return &insertPlan(m_key);
+}
+
+void PgRowStore::sendBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned)
+{
+    m_sent.reset();
+    m_sentPlan = togetherPlan(assigned);
+    Plan* together = m_sentPlan ? bindTogether(*m_sentPlan, rows) : nullptr;
+    if (!together) {
+        m_sentPlan = nullptr;
+        return;  // stored at the wait, as insertBatch stores it
+    }
+    auto sent = std::make_unique<PgSentStatement>(*m_link, together->sql);
+    sent->send(together->name, static_cast<int>(m_values.size()), m_values.data(), m_lengths.data(),
+               m_formats.data());
+    m_sent = std::move(sent);
+}
+
+void PgRowStore::awaitBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned, size_t& stored)
+{
+    stored = 0;
+    if (!m_sent) {
+        insertBatch(rows, assigned, stored);
+        return;
+    }
+    const std::unique_ptr<PgSentStatement> sent = std::move(m_sent);
+    Plan* plan = std::exchange(m_sentPlan, nullptr);
+    try {
+        const ResultPtr result = sent->wait();
+        // The buffers still hold the batch's parameters: nothing was bound since.
+        finishTogether(*plan, rows, result.get());
+        stored = rows.size();
+        return;
+    } catch (const RuntimeError&) {
+        if (!m_link->isOpen())
+            throw;
+    }
+    // Refused: row by row, pipelined, to find the refused row.
+    m_tryTogether = false;
+    try {
+        insertBatch(rows, assigned, stored);
+    } catch (...) {
+        m_tryTogether = true;
+        throw;
+    }
+    m_tryTogether = true;
 }
 
 void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
@@ -261,13 +332,9 @@ void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vect
     // One statement for the whole batch when its rows set the same columns
     // (outside a transaction it commits on its own). When the server refuses
     // it, the batch goes again row by row, pipelined, to find the refused row.
-    if (rows.size() > 1 && !m_link->inTransaction()
-        && std::all_of(assigned.begin(), assigned.end(), [&](const std::vector<bool>& a) { return a == assigned[0]; })) {
-        m_key.resize(m_columns.size());
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_key[i] = assigned[0][i] && m_columns[i].writable;
+    if (Plan* plan = m_tryTogether ? togetherPlan(assigned) : nullptr) {
         try {
-            if (insertTogether(insertPlan(m_key), rows)) {
+            if (insertTogether(*plan, rows)) {
                 stored = rows.size();
                 return;
             }

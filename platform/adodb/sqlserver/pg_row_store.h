@@ -24,6 +24,7 @@ struct StoreColumn {
 };
 
 class PgCopyStream;
+class PgSentStatement;
 
 class PgRowStore final : public RowStore {
 public:
@@ -38,6 +39,10 @@ public:
     bool storesBatches() const override { return true; }
     void insertBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
                      size_t& stored) override;
+    // The multi-row INSERT sent ahead (pg_sent_statement.h).
+    void sendBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned) override;
+    void awaitBatch(std::vector<Row>& rows, const std::vector<std::vector<bool>>& assigned,
+                    size_t& stored) override;
     // A COPY of the rows (pg_copy_stream.h).
     bool streamsRows() const override { return true; }
     void streamRow(const Row& values, const std::vector<bool>& assigned) override;
@@ -79,6 +84,14 @@ private:
     // Stores the rows of a batch, all with `plan`, as one multi-row INSERT;
     // false when the statement would take too many parameters.
     bool insertTogether(Plan& plan, std::vector<Row>& rows);
+    // The multi-row INSERT for `rows` (all with `plan`) with its parameters
+    // bound; null when it would take too many parameters.
+    Plan* bindTogether(Plan& plan, const std::vector<Row>& rows);
+    // Normalises the rows stored together and gives back their generated values.
+    void finishTogether(Plan& plan, std::vector<Row>& rows, const PGresult* result);
+    // The plan of a batch whose rows all set the same columns, outside a
+    // transaction; null for any other batch.
+    Plan* togetherPlan(const std::vector<std::vector<bool>>& assigned);
 
     std::shared_ptr<PgLink> m_link;
     QByteArray m_table;
@@ -101,6 +114,9 @@ private:
     };
     std::vector<BatchRow> m_batch;
     std::unique_ptr<PgCopyStream> m_copy;
+    std::unique_ptr<PgSentStatement> m_sent;  // the batch on its way
+    Plan* m_sentPlan = nullptr;
+    bool m_tryTogether = true;  // false while a refused batch goes again row by row
 };
 
 }  // namespace adodb::sqlserver

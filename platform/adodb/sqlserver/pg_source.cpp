@@ -106,6 +106,25 @@ QString numberedParameters(const QString& statement)
     return out;
 }
 
+QString sortedStatement(const QString& statement, int columns, const std::vector<SortField>& fields,
+                        const std::vector<int>& tiebreak)
+{
+    // A closing semicolon would end the subquery early.
+    static const QRegularExpression closing(QStringLiteral(R"([\s;]+$)"));
+    const auto name = [](int position) { return QStringLiteral("meridel_c%1").arg(position + 1); };
+    QStringList renamed;
+    for (int i = 0; i < columns; ++i)
+        renamed.append(name(i));
+    QStringList order;
+    for (const SortField& f : fields)
+        order.append(name(f.column) + (f.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST")));
+    for (int position : tiebreak)
+        order.append(name(position));
+    // The statement on lines of its own: a comment at its end stays there.
+    return QStringLiteral("SELECT * FROM (\n%1\n) AS meridel_sorted (%2) ORDER BY %3")
+        .arg(QString(statement).remove(closing), renamed.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
+}
+
 OpenedSource openSource(const std::shared_ptr<PgLink>& link, const std::shared_ptr<PgReader>& reader,
                         const QString& source, bool updatable)
 {
@@ -175,6 +194,18 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const std::shared_p
     if (count == 0 && cursorCanRead(statement)) {
         opened.rows = [link, sql, columns] { return cursorStream(link, sql, columns); };
         opened.pages = [link, reader, sql] { return cursorPages(link, reader, sql); };
+        // Ties sort by the table's primary key when every column of it is among the rows'.
+        std::vector<int> key;
+        for (size_t i = 0; i < store.size(); ++i)
+            if (store[i].writable && store[i].primaryKey)
+                key.push_back(static_cast<int>(i));
+        const auto table = tables.find(target);
+        if (table == tables.end() || static_cast<int>(key.size()) < table->second.keyColumns)
+            key.clear();
+        const int width = PQnfields(d);
+        opened.sortedPages = [link, reader, statement, width, key](const std::vector<SortField>& fields) {
+            return cursorPages(link, reader, sortedStatement(statement, width, fields, key).toUtf8());
+        };
     } else {
         // Statements with bound values (lookups of a row or a few) are read as one result.
         opened.rows = [link, sql, columns, texts, nulls, count]() -> std::unique_ptr<RowStream> {

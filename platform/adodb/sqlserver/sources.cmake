@@ -5,6 +5,7 @@ target_sources(adodb PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pg_result_stream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_row_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_copy_stream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pg_sent_statement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_cursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pg_source.cpp

@@ -5,6 +5,7 @@
 #include "widgets/preview/preview_control.h"
 #include "widgets/preview/table_renderer.h"
 
+#include "automation/error_guard.h"
 #include "widgets/common/control_errors.h"
 #include "widgets/common/ole_color.h"
 #include "widgets/common/twips.h"
@@ -385,6 +386,36 @@ void GridControl::SortKeysClear()
 {
     m_model->setSortKeys({});
     applySortKeys();
+    // A bound grid's recordset goes back to its own order once the caller is
+    // done, unless keys added meanwhile (a header click) order it first: one
+    // reading of the rows, not two.
+    if (m_model->isBound())
+        QMetaObject::invokeMethod(
+            this, automation::ignoringErrors(lcAutomation(), "grid sort", [this] { sortBoundRows(); }),
+            Qt::QueuedConnection);
+}
+
+void GridControl::sortBoundRows()
+{
+    const QModelIndex before = m_view->currentIndex();
+    const int16_t column = int16_t((before.isValid() ? before.column() : 0) + 1);
+    bool reread = false;
+    try {
+        reread = m_model->applySourceSort();
+    } catch (...) {
+        applySortKeys();
+        throw;
+    }
+    applySortKeys();
+    if (!reread)
+        return;
+    if (m_model->rowCount() == 0 && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+    if (m_model->rowCount() == 0)
+        return;
+    setCurrentRow(1);
+    if (before.isValid())
+        raise([&](GridEvents& s) { s.RowColChange(0, column); });
 }
 
 void GridControl::SortKeysAdd(int16_t columnIndex, int order, int sortKind)
@@ -397,7 +428,10 @@ void GridControl::SortKeysAdd(int16_t columnIndex, int order, int sortKind)
                keys.end());
     keys.push_back({column, order, sortKind});
     m_model->setSortKeys(std::move(keys));
-    applySortKeys();
+    if (m_model->isBound())
+        sortBoundRows();
+    else
+        applySortKeys();
 }
 
 int GridControl::SelectedItemsCount()
@@ -756,7 +790,8 @@ void GridControl::GridPrintPreview(std::shared_ptr<automation::Object> preview, 
 
 void GridControl::GridPrint(bool showDialog, bool selectedRowsOnly)
 {
-    // A cancelled dialog prints nothing and is no error.
+    // A cancelled dialog prints nothing and is no error; a failure has been
+    // shown to the user and reaches the caller too.
     if (gridex::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
         throw RuntimeError(482, QStringLiteral("Printer error"));
 }

@@ -145,6 +145,10 @@ private:
     void rebuildColumns();
     void rebind(std::unique_ptr<RowSource> source, bool keepLayout);
     void applySortKeys();
+    // Bound: the recordset sorts by the model's keys. When it read its rows
+    // again, the first row becomes current, and a grid that had a current
+    // row raises RowColChange from row 0 (the rows it stood among are gone).
+    void sortBoundRows();
     void updateHighlight();
     int modelColumn(int16_t columnIndex) const;  // raises 9
     void ensureRow(int32_t row);                 // raises 380 when no such row

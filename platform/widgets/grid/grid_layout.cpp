@@ -193,6 +193,10 @@ void GridControl::LoadLayoutFile(const QString& path, bool strictColumns)
     m_view->verticalHeader()->setVisible(rowHeaders);
     setTextSetting(dispid::Caption, caption);
     setTextSetting(dispid::NoRowsText, noRows);
+    // Last, as it reads the rows again: a recordset that refuses the order
+    // leaves the rest of the layout applied.
+    if (m_model->isBound())
+        sortBoundRows();
 }
 
 }  // namespace gridex

@@ -4,6 +4,8 @@
 #include "automation/error_guard.h"
 #include "automation/runtime_error.h"
 
+#include "adodb/sort_order.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -36,15 +38,24 @@ void GridModel::bind(std::unique_ptr<RowSource> source, bool keepColumns)
     m_order.clear();
     m_visibleRows = m_source->rowsFetched();
     m_pending.reset();
+    // Kept keys become the new source's order; else the keys show the order
+    // the source keeps.
+    m_sourceSortPending = !m_sortKeys.empty();
+    if (!m_sourceSortPending)
+        m_sortKeys = sourceSortKeys();
     endResetModel();
-    if (!m_sortKeys.empty())
-        applySort();
+    try {
+        applySourceSort();
+    } catch (const RuntimeError&) {
+        // The rows stay in the source's order, and the keys say so.
+    }
 }
 
 void GridModel::setUnbound(const QStringList& keys, int rows)
 {
     beginResetModel();
     m_source.reset();
+    m_sourceSortPending = false;
     m_columns.clear();
     for (int i = 0; i < keys.size(); ++i)
         m_columns.push_back({keys.at(i), keys.at(i), ColumnKind::Text, EditKind::TextBox, 0, nullptr, i});
@@ -73,6 +84,7 @@ void GridModel::clear()
 {
     beginResetModel();
     m_source.reset();
+    m_sourceSortPending = false;
     m_columns.clear();
     m_sortKeys.clear();
     m_order.clear();
@@ -97,54 +109,65 @@ int GridModel::totalRows()
     return m_source ? m_source->totalRows() : m_unboundRows;
 }
 
-// Rows changed through the recordset. Sorted rows are sorted again.
+// Rows changed through the recordset, in the recordset's order.
 void GridModel::listenToSource()
 {
     auto& n = m_source->notices;
     n.added = [this](int first, int count) {
-        if (!m_order.empty()) {
-            applySort();
-            return;
-        }
         beginInsertRows(QModelIndex(), first, first + count - 1);
         m_visibleRows += count;
         endInsertRows();
     };
     n.changed = [this](int first, int count) {
         const int last = int(m_columns.size()) - 1;
-        if (last < 0 || m_visibleRows == 0)
-            return;
-        if (!m_order.empty())
-            emit dataChanged(index(0, 0), index(m_visibleRows - 1, last));
-        else
+        if (last >= 0 && m_visibleRows > 0)
             emit dataChanged(index(first, 0), index(std::min(first + count, m_visibleRows) - 1, last));
     };
-    n.aboutToBeRemoved = [this](int first, int count) {
-        if (!m_order.empty())
-            beginResetModel();
-        else
-            beginRemoveRows(QModelIndex(), first, first + count - 1);
-    };
+    n.aboutToBeRemoved = [this](int first, int count) { beginRemoveRows(QModelIndex(), first, first + count - 1); };
     n.removed = [this] {
-        const bool sorted = !m_order.empty();
         m_visibleRows = m_source->rowsFetched();
-        if (sorted) {
-            m_order.clear();
-            endResetModel();
-            applySort();
-        } else {
-            endRemoveRows();
-        }
+        endRemoveRows();
     };
     n.aboutToBeReset = [this] { beginResetModel(); };
     n.reset = [this] {
-        m_order.clear();
         m_visibleRows = m_source->rowsFetched();
         m_pending.reset();
+        // Sorted or requeried: the keys follow the source's order, unless
+        // new ones wait to be applied.
+        if (!m_sourceSortPending)
+            m_sortKeys = sourceSortKeys();
         endResetModel();
-        if (!m_sortKeys.empty())
-            applySort();
     };
+}
+
+std::vector<SortKey> GridModel::sourceSortKeys() const
+{
+    std::vector<SortKey> keys;
+    for (const adodb::SortField& f : m_source->sortFields()) {
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            if (m_columns[c].source == f.column) {
+                keys.push_back({int(c), f.descending ? SortOrder::Descending : SortOrder::Ascending, 0});
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+bool GridModel::applySourceSort()
+{
+    if (!m_source || !m_sourceSortPending)
+        return false;
+    std::vector<adodb::SortField> fields;
+    for (const SortKey& k : m_sortKeys)
+        fields.push_back({m_columns[size_t(k.column)].source, k.order == SortOrder::Descending});
+    m_sourceSortPending = false;
+    try {
+        return m_source->sort(fields);
+    } catch (...) {
+        m_sortKeys = sourceSortKeys();
+        throw;
+    }
 }
 
 void GridModel::appendFetched(int count)
@@ -241,35 +264,33 @@ int GridModel::sortOrderOf(int column) const
 void GridModel::setSortKeys(std::vector<SortKey> keys)
 {
     m_sortKeys = std::move(keys);
-    applySort();
+    if (m_source)
+        m_sourceSortPending = true;
+    else
+        applySort();
 }
 
 namespace {
 
-// Null and Empty first; numbers, dates and Booleans by value; texts without case.
+// By value (kind 0): Null and Empty first; numbers, dates and Booleans by
+// value; texts without case. By text (kind 1): Null and Empty first, then
+// the texts without case.
 int compareValues(const Variant& a, const Variant& b, int kind)
 {
+    if (kind == 0)
+        return adodb::compareForSort(a, b);
     const bool aNone = a.isNull() || a.isEmpty();
     const bool bNone = b.isNull() || b.isEmpty();
     if (aNone || bNone)
         return int(bNone) - int(aNone);
-    if (kind == 0 && a.isNumeric() && b.isNumeric() && a.type() != automation::VarType::String) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (kind == 0 && a.type() == automation::VarType::Date && b.type() == automation::VarType::Date) {
-        const double x = a.toDate().serial, y = b.toDate().serial;
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
 }  // namespace
 
+// Unbound rows only: a bound grid shows its source's order.
 void GridModel::applySort()
 {
-    if (m_source && !m_sortKeys.empty())
-        fetchAll();
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<int> oldSourceRows;

@@ -2,7 +2,10 @@
 // The grid's item model: bound, over a row source that fetches rows as the
 // view needs them (canFetchMore/fetchMore); unbound, asking the host for
 // each row through a read callback and handing edited rows back through a
-// write callback. Sort keys reorder the rows (all rows are read first).
+// write callback. Sort keys of an unbound grid reorder its rows here (all
+// rows are read first); those of a bound grid are the source's order: the
+// source sorts (a recordset's Sort) and the model shows its rows as they
+// come.
 #include "widgets/grid/widgets_grid_export.h"
 #include "grid_services.h"
 #include "row_source.h"
@@ -67,8 +70,14 @@ public:
     // The source row behind a model row (for bookmarks and the recordset's position).
     int sourceRow(int row) const;
 
+    // Unbound: sorts the rows at once. Bound: the keys wait for
+    // applySourceSort.
     void setSortKeys(std::vector<SortKey> keys);
     const std::vector<SortKey>& sortKeys() const { return m_sortKeys; }
+    // Bound: has the source sort its rows by the keys set since the last
+    // call; true when it read them again (the model was reset). On failure
+    // the keys follow the order the source kept, and the error is raised.
+    bool applySourceSort();
     int sortOrderOf(int column) const;
 
     void setHighlight(int row, bool on, const QColor& colour);
@@ -102,6 +111,8 @@ private:
     void applySort();
     void appendFetched(int count);
     void listenToSource();
+    // The keys of the order the source keeps.
+    std::vector<SortKey> sourceSortKeys() const;
 
     std::unique_ptr<RowSource> m_source;
     std::vector<ColumnData> m_columns;
@@ -110,6 +121,7 @@ private:
     std::vector<int> m_order;  // model row -> source row, when sorted
     int m_visibleRows = 0;     // rows the view knows of
     std::vector<SortKey> m_sortKeys;
+    bool m_sourceSortPending = false;  // bound: keys set, not yet the source's order
     int m_highlightRow = -1;
     bool m_highlight = false;
     QColor m_highlightColour;

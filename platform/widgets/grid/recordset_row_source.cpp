@@ -29,6 +29,12 @@ int columnKindOf(int adoType)
     }
 }
 
+bool RowSource::sort(const std::vector<adodb::SortField>&)
+{
+    throw automation::RuntimeError(automation::errc::NotSupported,
+                                   QStringLiteral("Current Recordset does not support sorting."));
+}
+
 void RowSource::setValue(int, int, const automation::Variant&)
 {
     throw automation::RuntimeError(automation::errc::NotSupported,
@@ -89,6 +95,23 @@ public:
     {
         if (cache() && cache()->exists(row))
             m_rs->setAbsolutePosition(row + 1);
+    }
+
+    std::vector<adodb::SortField> sortFields() const override
+    {
+        return m_gone ? std::vector<adodb::SortField>() : m_rs->sortFields();
+    }
+
+    bool sort(const std::vector<adodb::SortField>& fields) override
+    {
+        const auto same = [](const adodb::SortField& a, const adodb::SortField& b) {
+            return a.column == b.column && a.descending == b.descending;
+        };
+        const std::vector<adodb::SortField> now = sortFields();
+        if (m_gone || std::equal(fields.begin(), fields.end(), now.begin(), now.end(), same))
+            return false;
+        m_rs->sortBy(fields);
+        return true;
     }
 
     bool canWrite() const override { return !m_gone && m_rs->LockType() != adodb::adLockReadOnly; }

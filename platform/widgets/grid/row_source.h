@@ -2,6 +2,7 @@
 // What the grid's item model needs of the rows it shows: the columns, the
 // rows fetched so far, fetching more, a value by row and column, and the
 // notices of rows that changed under it.
+#include "adodb/provider.h"
 #include "widgets/grid/widgets_grid_export.h"
 #include "automation/variant.h"
 
@@ -35,6 +36,12 @@ public:
     virtual automation::Variant value(int row, int column) = 0;
     // Makes `row` the recordset's current record.
     virtual void setCurrent(int row) = 0;
+    // The order the source keeps its rows in (none: its own), and a new
+    // one: the rows are read again in that order (true), or stay as they
+    // are when they are in it already (false). Raises the source's error,
+    // leaving the order as it was; sources that cannot sort raise 3251.
+    virtual std::vector<adodb::SortField> sortFields() const { return {}; }
+    virtual bool sort(const std::vector<adodb::SortField>& fields);
     // Sources whose rows can be written (an updatable recordset).
     virtual bool canWrite() const { return false; }
     // Writes one value of a fetched row; raises the source's error and

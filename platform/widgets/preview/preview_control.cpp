@@ -97,6 +97,8 @@ void PreviewControl::Move(double left, double top, double width, double height)
     setGeometry(widgets::twipsRect(left, top, width, height));
 }
 
+// The table's orientation is where the preview starts; Page Setup may change
+// it and the paper, for the preview and its print alike.
 void PreviewControl::showTable(const PrintTable& table)
 {
     m_table = table;
@@ -115,13 +117,14 @@ void PreviewControl::setUpPage()
         m_preview->updatePreview();
 }
 
+// The print starts from the page the preview shows; a cancelled dialog or
+// a failed print (shown to the user) raises nothing, and the preview stays.
 void PreviewControl::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!PrintDialogService::current().choosePrinter(printer, this))
-        return;
-    renderTable(m_table, &printer);
-    emit printed(&printer);
+    printer.setPageLayout(m_printer->pageLayout());
+    if (printTableOn(m_table, printer, true, this) > 0)
+        emit printed(&printer);
 }
 
 }  // namespace gridex

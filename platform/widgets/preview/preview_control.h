@@ -3,7 +3,9 @@
 // ("Page Set&up...", "&Print...", "&Close" unless its texts are set). It
 // shows what a grid hands it (showTable) through the one rendering path.
 // Closing from the toolbar raises closeClicked(); printing from it raises
-// printed() with the printer used.
+// printed() with the printer used, only once the pages are printed (a
+// failure is shown to the user and raises nothing). Page Setup's
+// orientation and paper serve the preview and the print it starts.
 #include "widgets/preview/widgets_preview_export.h"
 #include "print_table.h"
 

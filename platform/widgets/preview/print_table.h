@@ -10,13 +10,13 @@ namespace gridex {
 
 struct WIDGETS_PREVIEW_EXPORT PrintTable {
     QStringList captions;
-    QList<int> widths;  // pixels on screen; scaled to the page width when wider
+    QList<int> widths;  // pixels on screen, printed as wide; wider grids continue on pages across
     QList<QStringList> rows;
     QString headerLeft, headerCentre, headerRight;
     bool columnHeaders = true;
     bool repeatHeaders = true;
     bool pageNumbers = true;
-    int orientation = 0;  // 0 portrait, 1 landscape
+    int orientation = 0;  // 0 portrait, 1 landscape: where the print dialog starts
 };
 
 }  // namespace gridex

@@ -4,6 +4,7 @@
 
 #include "support/qt_printers.h"
 #include "support/raised.h"
+#include "support/scripted_message_boxes.h"
 #include "widgets/preview/preview_control.h"
 
 #include <QAbstractItemModelTester>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -141,32 +143,78 @@ TEST_F(GridTest, MouseButtonsAndShiftStates)
     }
 }
 
-TEST_F(GridTest, SortKeysOrderTheRowsAndTheHeaderReportsClicks)
+TEST_F(GridTest, BoundSortKeysSortTheRecordsetAndTheHeaderReportsClicks)
 {
     bind(300);
-    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto rs = grid.BoundRecordset();
     grid.setCurrentRow(3);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    events.events.clear();
     grid.SortKeysClear();
     grid.SortKeysAdd(1, SortOrder::Descending, 0);
-    EXPECT_EQ(grid.model()->rowCount(), 300);  // every row read to sort
+    EXPECT_EQ(resets.size(), 1);  // the rows are read again once
+    EXPECT_EQ(rs->Sort(), QStringLiteral("[id] DESC"));
+    EXPECT_LE(grid.model()->rowCount(), 2 * GridModel::kFetchBlock);  // rows shown as the view asks
     EXPECT_EQ(column(1).mid(0, 3), QStringList({"300", "299", "298"}));
     EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::Descending);
     EXPECT_EQ(grid.Column(2).SortOrder(), SortOrder::None);
-    EXPECT_EQ(grid.CellValue(1).toLong(), 3);  // the current record stays current
     EXPECT_EQ(grid.view()->horizontalHeader()->sortIndicatorSection(), 0);
+    // The first row is current, in the grid and in the recordset, and
+    // listeners hear of the change of row.
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    EXPECT_EQ(grid.CellValue(1).toLong(), 300);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(rs->Fields(0).Value().toLong(), 300);
+    EXPECT_EQ(events.events, QStringList({"RowColChange 0"}));
+    QCoreApplication::processEvents();  // the clear's own pass finds the order in place
+    EXPECT_EQ(resets.size(), 1);
 
+    // By text or by value alike, a bound grid is sorted by its recordset.
     grid.SortKeysClear();
     grid.SortKeysAdd(2, SortOrder::Ascending, 1);
     EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));
     EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::None);
     EXPECT_EQ(raised([&] { grid.SortKeysAdd(1, 2, 0); }).number(), 380);
 
+    // Clearing alone gives the recordset's own order back once the caller is done.
+    grid.SortKeysClear();
+    EXPECT_EQ(grid.Column(2).SortOrder(), SortOrder::None);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rs->Sort(), QString());
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));
+
+    // A Sort set on the recordset shows in the grid's keys.
+    rs->setSort(QStringLiteral("amount DESC"));
+    grid.model()->fetchUpTo(2);  // as the view does when it next lays out its rows
+    EXPECT_EQ(grid.Column(3).SortOrder(), SortOrder::Descending);
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"300", "299"}));
+
     events.events.clear();
     const auto* header = grid.view()->horizontalHeader();
     QTest::mouseClick(grid.view()->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(2) + 5, 5));
     EXPECT_EQ(events.events, QStringList({"ColumnHeaderClick amount"}));
-    EXPECT_EQ(column(1).mid(0, 2), QStringList({"1", "2"}));  // a click alone does not sort
+    EXPECT_EQ(column(1).mid(0, 2), QStringList({"300", "299"}));  // a click alone does not sort
+}
+
+TEST_F(GridTest, UnboundSortKeysReorderTheRowsInTheGrid)
+{
+    QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QStringList codes = {"b", "C", "a", "", "d"};
+    events.read = [&](int32_t row, RowValues& values) {
+        values.setValue(1, codes[row - 1].isEmpty() ? Variant::null() : Variant(codes[row - 1]));
+        values.setValue(2, Variant::fromLong(row));
+    };
+    grid.setUnboundColumns({QStringLiteral("code"), QStringLiteral("n")});
+    grid.setItemCount(5);
+    grid.setCurrentRow(2);
+    grid.SortKeysClear();
+    grid.SortKeysAdd(1, SortOrder::Ascending, 1);
+    EXPECT_EQ(column(1), QStringList({"", "a", "b", "C", "d"}));  // Null first, texts without case
+    EXPECT_EQ(grid.CellValue(1).toString(), QStringLiteral("C"));  // the current row stays current
+    grid.SortKeysAdd(2, SortOrder::Descending, 0);
+    EXPECT_EQ(column(2), QStringList({"4", "3", "1", "2", "5"}));
+    EXPECT_EQ(grid.Column(1).SortOrder(), SortOrder::Ascending);
 }
 
 TEST_F(GridTest, FindSearchesFromTheNextRowAndWraps)
@@ -522,6 +570,100 @@ TEST_F(GridPrintTest, PreviewShowsTheSamePagesAndPrintsFromItsToolbar)
     QTest::mouseClick(toolbar->widgetForAction(print), Qt::LeftButton);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(pdfPages(pdf()), pages);
+}
+
+TEST_F(GridPrintTest, TheDialogsOrientationAndPaperArePrinted)
+{
+    const auto landscape = [](QSizeF points) { return points.width() > points.height(); };
+    grid.PrintSettings().setOrientation(0);
+    dialogs->orientation = QPageLayout::Landscape;
+    grid.GridPrint(true, false);
+    EXPECT_TRUE(landscape(testsupport::pdfPageSize(pdf()))) << testsupport::pdfPageSize(pdf()).width();
+
+    // The setting is where the dialog starts; A5 chosen there is printed.
+    QFile::remove(pdf());
+    dialogs->orientation.reset();
+    dialogs->paper = QPageSize::A5;
+    grid.PrintSettings().setOrientation(1);
+    grid.GridPrint(true, false);
+    const QSizeF a5 = testsupport::pdfPageSize(pdf());
+    EXPECT_TRUE(landscape(a5));
+    EXPECT_NEAR(a5.width(), 595, 1);
+    EXPECT_NEAR(a5.height(), 420, 1);
+}
+
+TEST_F(GridPrintTest, PageSetupShapesThePreviewAndItsPrint)
+{
+    PreviewControl preview;
+    preview.resize(800, 600);
+    preview.show();
+    grid.GridPrintPreview(std::shared_ptr<automation::Object>(std::shared_ptr<void>(), &preview), false);
+    const int portrait = preview.pageCount();
+    auto* toolbar = preview.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    dialogs->orientation = QPageLayout::Landscape;
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("pageSetup"))),
+                      Qt::LeftButton);
+    const int landscape = preview.pageCount();
+    EXPECT_GT(landscape, portrait);  // fewer rows to a page across
+
+    // Its print starts from that page; the "user" leaves it as it is.
+    dialogs->orientation.reset();
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("print"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(pdfPages(pdf()), landscape);
+    const QSizeF page = testsupport::pdfPageSize(pdf());
+    EXPECT_GT(page.width(), page.height());
+}
+
+TEST_F(GridPrintTest, AWideGridContinuesOnPagesAcrossWithEveryCaptionReadable)
+{
+    QStringList keys;
+    for (int c = 1; c <= 60; ++c)
+        keys.append(QStringLiteral("Colonna %1").arg(c, 2, 10, QLatin1Char('0')));
+    events.read = [](int32_t row, RowValues& values) {
+        for (int c = 1; c <= values.Count(); ++c)
+            values.setValue(c, Variant(QStringLiteral("r%1c%2").arg(row).arg(c)));
+    };
+    grid.setUnboundColumns(keys);
+    grid.setItemCount(10);
+    grid.GridPrint(true, false);
+    const int pages = pdfPages(pdf());
+    ASSERT_GT(pages, 2);
+    QString all;
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = pdfPageText(pdf(), p);
+        EXPECT_TRUE(text.contains(QStringLiteral("Colonna"))) << "no header row on page " << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages)));
+        all += text;
+    }
+    for (const QString& caption : keys)
+        EXPECT_TRUE(all.contains(caption)) << caption.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("r10c60")));
+    EXPECT_FALSE(pdfPageText(pdf(), 1).contains(QStringLiteral("Colonna 60")));  // not squeezed onto one page
+}
+
+TEST_F(GridPrintTest, AFailedPrintIsShownAndRaisesNothingFromThePreview)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    PrintDialogService::install(std::make_unique<PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/grid.pdf"))));
+    PreviewControl preview;
+    preview.show();
+    grid.GridPrintPreview(std::shared_ptr<automation::Object>(std::shared_ptr<void>(), &preview), false);
+    int printed = 0;
+    QObject::connect(&preview, &PreviewControl::printed, [&](QPrinter*) { ++printed; });
+    auto* toolbar = preview.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QTest::mouseClick(toolbar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("print"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(printed, 0);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("could not be printed"))) << boxes.shown[0].prompt;
+    EXPECT_TRUE(boxes.shown[0].prompt.contains(QStringLiteral("missing/grid.pdf")));
+    EXPECT_EQ(boxes.shown[0].icon, win::MsgIcon::Critical);
+
+    // The grid's own print shows it too, and tells its caller.
+    EXPECT_EQ(raised([&] { grid.GridPrint(true, false); }).number(), 482);
+    EXPECT_EQ(boxes.shown.size(), 2);
 }
 
 TEST(PreviewControlProperties, PersistedTextsAndFontThroughABag)

@@ -1,6 +1,6 @@
 #include "read_ahead.h"
 
-namespace adodb::persisted {
+namespace adodb {
 
 namespace {
 constexpr size_t kBatchRows = 64;
@@ -30,11 +30,11 @@ void ReadAhead::run()
     bool more = true;
     std::exception_ptr error;
     while (more) {
-        const qint64 start = m_position();
+        const qint64 start = m_position ? m_position() : 0;
         batch.clear();
         batch.reserve(kBatchRows);
         try {
-            while (batch.size() < kBatchRows && m_position() - start < kBatchBytes) {
+            while (batch.size() < kBatchRows && (!m_position || m_position() - start < kBatchBytes)) {
                 Row row;
                 if (!m_produce(row)) {
                     more = false;
@@ -85,4 +85,31 @@ bool ReadAhead::next(Row& row)
     }
 }
 
-}  // namespace adodb::persisted
+namespace {
+
+class ReadAheadStream final : public RowStream {
+public:
+    explicit ReadAheadStream(std::unique_ptr<RowStream> stream)
+        : m_stream(std::move(stream)), m_columns(m_stream->columns()), m_count(m_stream->count()),
+          m_ahead([s = m_stream.get()](Row& row) { return s->next(row); }, nullptr)
+    {
+    }
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+    std::optional<long> count() override { return m_count; }
+    bool next(Row& row) override { return m_ahead.next(row); }
+
+private:
+    std::unique_ptr<RowStream> m_stream;
+    std::vector<ColumnInfo> m_columns;
+    std::optional<long> m_count;
+    ReadAhead m_ahead;  // stopped before the stream goes
+};
+
+}  // namespace
+
+std::unique_ptr<RowStream> readAhead(std::unique_ptr<RowStream> stream)
+{
+    return std::make_unique<ReadAheadStream>(std::move(stream));
+}
+
+}  // namespace adodb

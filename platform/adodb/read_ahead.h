@@ -1,10 +1,11 @@
 #pragma once
 // Rows made on a thread of their own a little ahead of the reader: parsing a
-// file runs while the caller does its work with the rows before. At most two
-// batches wait (a batch: 64 rows, or fewer when they took 128 KB of the
-// file), so memory stays small whatever the file. An error of the producer
-// reaches the reader in its place, after the rows made before it.
-#include "adodb/provider.h"
+// file or decoding what a reader process sends runs while the caller does
+// its work with the rows before (and while it waits for a server). At most
+// two batches wait (a batch: 64 rows, or fewer when they took 128 KB of
+// the source), so memory stays small whatever the source. An error of the
+// producer reaches the reader in its place, after the rows made before it.
+#include "provider.h"
 
 #include <QtGlobal>
 #include <condition_variable>
@@ -15,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-namespace adodb::persisted {
+namespace adodb {
 
 class ReadAhead {
 public:
     // `produce` fills the next row, false at the end, and may raise;
-    // `position` says how far the producer has read. Both run on the thread
-    // only, which starts at the first `next`.
+    // `position` (may be null) says how far the producer has read. Both run
+    // on the thread only, which starts at the first `next`.
     ReadAhead(std::function<bool(Row&)> produce, std::function<qint64()> position);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -46,4 +47,8 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace adodb::persisted
+// `stream`'s rows read ahead on a thread (its columns and count as it
+// gives them at once; its `next` is called on the thread only).
+std::unique_ptr<RowStream> readAhead(std::unique_ptr<RowStream> stream);
+
+}  // namespace adodb
