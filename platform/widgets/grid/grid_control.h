@@ -20,6 +20,7 @@ namespace gridex {
 
 class GridControl;
 class GridView;
+struct LayoutFile;
 
 class WIDGETS_GRID_EXPORT GridColumnObject final : public GridColumn {
 public:
@@ -155,6 +156,8 @@ private:
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void chooseDropDownRow(const QModelIndex& index);
+    // Applies a layout file read and checked whole (grid_layout.cpp).
+    void applyLayout(LayoutFile layout);
 
     GridModel* m_model;
     GridView* m_view;
