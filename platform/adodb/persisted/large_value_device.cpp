@@ -156,147 +156,195 @@ void LargeValueDevice::step(unsigned char b)
     advancePlace(m_filePlace, m_afterCr, b);
 
     switch (m_state) {
-    case State::Start:
-        if (b == 0xEF || b == 0xBB || b == 0xBF) {  // a byte-order mark takes no column
-            m_filePlace = here;
-            return;
-        }
-        if (b == 0x00 || b == 0xFE || b == 0xFF) {  // UTF-16 or UTF-32
-            m_state = State::Off;
-            return;
-        }
-        m_state = b == '<' ? State::Open : State::Content;
-        m_atStart = b == '<';
-        return;
-    case State::Content:
-        m_atStart = false;
-        if (b == '<')
-            m_state = State::Open;
-        return;
-    case State::Open:
-        m_recent.clear();
-        m_tagValueBytes = 0;
-        if (b == '!') {
-            m_state = State::Bang;
-        } else if (b == '?') {
-            m_state = State::Instruction;
-            m_declaration.clear();
-            return;  // m_atStart says whether this may be the XML declaration
-        } else if (b == '/') {
-            m_state = State::EndTag;
-        } else if (b == '>' || isBlank(b) || breaksName(b)) {
-            m_state = State::Off;
-        } else {
-            m_state = State::ElementName;
-        }
-        m_atStart = false;
-        return;
-    case State::Bang: {
-        m_recent.append(static_cast<char>(b));
-        static const QByteArray comment("--");
-        static const QByteArray section("[CDATA[");
-        if (m_recent == comment) {
-            m_state = State::Comment;
-            m_recent.clear();
-        } else if (m_recent == section) {
-            m_state = State::CData;
-            m_recent.clear();
-        } else if (!comment.startsWith(m_recent) && !section.startsWith(m_recent)) {
-            m_state = State::Off;  // a document type declaration, or something this scanner does not follow
-        }
-        return;
-    }
+    case State::Start: return startOfFile(b, here);
+    case State::Content: return inContent(b);
+    case State::Open: return afterOpen(b);
+    case State::Bang: return afterBang(b);
     case State::Comment:
-    case State::CData: {
-        const char mark = m_state == State::Comment ? '-' : ']';
-        if (b == '>' && m_recent.size() == 2 && m_recent[0] == mark && m_recent[1] == mark) {
-            m_state = State::Content;
-            return;
-        }
-        m_recent.append(static_cast<char>(b));
-        if (m_recent.size() > 2)
-            m_recent.remove(0, 1);
-        return;
-    }
-    case State::Instruction:
-        if (m_atStart && m_declaration.size() < 512)
-            m_declaration.append(static_cast<char>(b));
-        if (b == '>' && m_recent == "?") {
-            if (m_atStart)
-                checkDeclaration();
-            m_atStart = false;
-            if (m_state == State::Instruction)
-                m_state = State::Content;
-            return;
-        }
-        m_recent = QByteArray(1, static_cast<char>(b));
-        return;
-    case State::EndTag:
-        if (b == '>')
-            m_state = State::Content;
-        return;
+    case State::CData: return inCommentOrSection(b);
+    case State::Instruction: return inInstruction(b);
+    case State::EndTag: return inEndTag(b);
     case State::ElementName:
-    case State::InTag:
-        if (b == '>')
-            m_state = State::Content;
-        else if (b == '/')
-            m_state = State::EmptyEnd;
-        else if (breaksName(b))
-            m_state = State::Off;
-        else if (isBlank(b))
-            m_state = State::InTag;
-        else if (m_state == State::InTag) {
-            m_state = State::AttributeName;
-            m_nameLength = 0;
-            m_xmlnsSoFar = true;
-            addNameByte(b);
-        }
-        return;
-    case State::EmptyEnd:
-        m_state = b == '>' ? State::Content : State::Off;
-        return;
-    case State::AttributeName:
-        if (isBlank(b))
-            m_state = State::AfterName;
-        else if (b == '=')
-            m_state = State::AfterEquals;
-        else if (b == '>' || b == '/' || breaksName(b))
-            m_state = State::Off;
-        else
-            addNameByte(b);
-        return;
-    case State::AfterName:
-        if (b == '=')
-            m_state = State::AfterEquals;
-        else if (!isBlank(b))
-            m_state = State::Off;
-        return;
-    case State::AfterEquals:
-        if (b == '"' || b == '\'') {
-            m_state = State::Value;
-            m_quote = static_cast<char>(b);
-            m_namespaceDeclaration = m_xmlnsSoFar && m_nameLength >= 5;
-            m_valueStart = m_filePlace;
-            m_held.truncate(0);
-        } else if (!isBlank(b)) {
-            m_state = State::Off;
-        }
-        return;
-    case State::Value:  // the byte that ends the value: its closing quote, or a '<'
-        if (b == static_cast<unsigned char>(m_quote) && m_tagValueBytes + m_held.size() >= kSetAsideBytes) {
-            // Short, but the tag's values together are not.
-            beginSetAside();
-            return endSetAside(here);
-        }
-        m_tagValueBytes += m_held.size();
-        emitHeld();
-        m_state = b == static_cast<unsigned char>(m_quote) ? State::InTag : State::Off;
-        return;
-    case State::SetAside:  // its closing quote
-        return endSetAside(here);
-    case State::Off:
+    case State::InTag: return inTag(b);
+    case State::EmptyEnd: return afterEmptyEndSlash(b);
+    case State::AttributeName: return inAttributeName(b);
+    case State::AfterName: return afterAttributeName(b);
+    case State::AfterEquals: return afterEquals(b);
+    case State::Value: return atValueEnd(b, here);
+    case State::SetAside: return endSetAside(here);  // its closing quote
+    case State::Off: return;
+    }
+}
+
+// The first byte: a byte-order mark, a UTF-16 or UTF-32 file, a tag or text.
+void LargeValueDevice::startOfFile(unsigned char b, TextPlace here)
+{
+    if (b == 0xEF || b == 0xBB || b == 0xBF) {  // a byte-order mark takes no column
+        m_filePlace = here;
         return;
     }
+    if (b == 0x00 || b == 0xFE || b == 0xFF) {  // UTF-16 or UTF-32
+        m_state = State::Off;
+        return;
+    }
+    m_state = b == '<' ? State::Open : State::Content;
+    m_atStart = b == '<';
+}
+
+// Text between tags: a tag begins at '<'.
+void LargeValueDevice::inContent(unsigned char b)
+{
+    m_atStart = false;
+    if (b == '<')
+        m_state = State::Open;
+}
+
+// The byte after '<': what kind of tag it is.
+void LargeValueDevice::afterOpen(unsigned char b)
+{
+    m_recent.clear();
+    m_tagValueBytes = 0;
+    if (b == '!') {
+        m_state = State::Bang;
+    } else if (b == '?') {
+        m_state = State::Instruction;
+        m_declaration.clear();
+        return;  // m_atStart says whether this may be the XML declaration
+    } else if (b == '/') {
+        m_state = State::EndTag;
+    } else if (b == '>' || isBlank(b) || breaksName(b)) {
+        m_state = State::Off;
+    } else {
+        m_state = State::ElementName;
+    }
+    m_atStart = false;
+}
+
+// After "<!": a comment, a CDATA section, or something not followed.
+void LargeValueDevice::afterBang(unsigned char b)
+{
+    m_recent.append(static_cast<char>(b));
+    static const QByteArray comment("--");
+    static const QByteArray section("[CDATA[");
+    if (m_recent == comment) {
+        m_state = State::Comment;
+        m_recent.clear();
+    } else if (m_recent == section) {
+        m_state = State::CData;
+        m_recent.clear();
+    } else if (!comment.startsWith(m_recent) && !section.startsWith(m_recent)) {
+        m_state = State::Off;  // a document type declaration, or something this scanner does not follow
+    }
+}
+
+// Inside a comment or CDATA section, up to "-->" or "]]>".
+void LargeValueDevice::inCommentOrSection(unsigned char b)
+{
+    const char mark = m_state == State::Comment ? '-' : ']';
+    if (b == '>' && m_recent.size() == 2 && m_recent[0] == mark && m_recent[1] == mark) {
+        m_state = State::Content;
+        return;
+    }
+    m_recent.append(static_cast<char>(b));
+    if (m_recent.size() > 2)
+        m_recent.remove(0, 1);
+}
+
+// Inside a processing instruction (the XML declaration among them), up to "?>".
+void LargeValueDevice::inInstruction(unsigned char b)
+{
+    if (m_atStart && m_declaration.size() < 512)
+        m_declaration.append(static_cast<char>(b));
+    if (b == '>' && m_recent == "?") {
+        if (m_atStart)
+            checkDeclaration();
+        m_atStart = false;
+        if (m_state == State::Instruction)
+            m_state = State::Content;
+        return;
+    }
+    m_recent = QByteArray(1, static_cast<char>(b));
+}
+
+// Inside an end tag, up to '>'.
+void LargeValueDevice::inEndTag(unsigned char b)
+{
+    if (b == '>')
+        m_state = State::Content;
+}
+
+// After the element's name or a value: the tag ends, or an attribute begins.
+void LargeValueDevice::inTag(unsigned char b)
+{
+    if (b == '>')
+        m_state = State::Content;
+    else if (b == '/')
+        m_state = State::EmptyEnd;
+    else if (breaksName(b))
+        m_state = State::Off;
+    else if (isBlank(b))
+        m_state = State::InTag;
+    else if (m_state == State::InTag) {
+        m_state = State::AttributeName;
+        m_nameLength = 0;
+        m_xmlnsSoFar = true;
+        addNameByte(b);
+    }
+}
+
+// After the '/' of an empty element's tag.
+void LargeValueDevice::afterEmptyEndSlash(unsigned char b)
+{
+    m_state = b == '>' ? State::Content : State::Off;
+}
+
+// An attribute's name.
+void LargeValueDevice::inAttributeName(unsigned char b)
+{
+    if (isBlank(b))
+        m_state = State::AfterName;
+    else if (b == '=')
+        m_state = State::AfterEquals;
+    else if (b == '>' || b == '/' || breaksName(b))
+        m_state = State::Off;
+    else
+        addNameByte(b);
+}
+
+// Blanks after an attribute's name, up to '='.
+void LargeValueDevice::afterAttributeName(unsigned char b)
+{
+    if (b == '=')
+        m_state = State::AfterEquals;
+    else if (!isBlank(b))
+        m_state = State::Off;
+}
+
+// Blanks after '=', up to the value's opening quote.
+void LargeValueDevice::afterEquals(unsigned char b)
+{
+    if (b == '"' || b == '\'') {
+        m_state = State::Value;
+        m_quote = static_cast<char>(b);
+        m_namespaceDeclaration = m_xmlnsSoFar && m_nameLength >= 5;
+        m_valueStart = m_filePlace;
+        m_held.truncate(0);
+    } else if (!isBlank(b)) {
+        m_state = State::Off;
+    }
+}
+
+// The byte that ends a value: its closing quote, or a '<'.
+void LargeValueDevice::atValueEnd(unsigned char b, TextPlace here)
+{
+    if (b == static_cast<unsigned char>(m_quote) && m_tagValueBytes + m_held.size() >= kSetAsideBytes) {
+        // Short, but the tag's values together are not.
+        beginSetAside();
+        return endSetAside(here);
+    }
+    m_tagValueBytes += m_held.size();
+    emitHeld();
+    m_state = b == static_cast<unsigned char>(m_quote) ? State::InTag : State::Off;
 }
 
 void LargeValueDevice::endSetAside(TextPlace quotePlace)

@@ -58,6 +58,20 @@ private:
     void advanceOver(const char* bytes, qsizetype count);
     void decodeOver(const char* bytes, qsizetype count);
     void step(unsigned char byte);
+    // One member per state, each given the byte that follows (and where it stood).
+    void startOfFile(unsigned char b, TextPlace here);
+    void inContent(unsigned char b);
+    void afterOpen(unsigned char b);
+    void afterBang(unsigned char b);
+    void inCommentOrSection(unsigned char b);
+    void inInstruction(unsigned char b);
+    void inEndTag(unsigned char b);
+    void inTag(unsigned char b);
+    void afterEmptyEndSlash(unsigned char b);
+    void inAttributeName(unsigned char b);
+    void afterAttributeName(unsigned char b);
+    void afterEquals(unsigned char b);
+    void atValueEnd(unsigned char b, TextPlace here);
     void pass(const char* bytes, qsizetype count);
     void addNameByte(unsigned char b);
     void emitHeld();
