@@ -26,7 +26,7 @@ FrmPreview::FrmPreview()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Print Preview"));
     setFont(widgets::formFont(QStringLiteral("Tahoma"), 8.25));
-    grPrev = new gridex::PreviewControl(this);
+    grPrev = new preview::PreviewControl(this);
     grPrev->setObjectName(QStringLiteral("grPrev"));
     // grPrev's properties as the form stores them.
     automation::PropertyBag stored;
@@ -36,9 +36,9 @@ FrmPreview::FrmPreview()
     stored.write(QStringLiteral("printtext"), automation::Variant(QStringLiteral("&Print...")), automation::Variant());
     stored.write(QStringLiteral("closebuttontext"), automation::Variant(QStringLiteral("&Close")), automation::Variant());
     grPrev->readProperties(stored);
-    connect(grPrev, &gridex::PreviewControl::closeClicked, this,
+    connect(grPrev, &preview::PreviewControl::closeClicked, this,
             automation::ignoringErrors(lcGrid(), "grPrev_CloseClick", [this] { unload(); }));
-    connect(grPrev, &gridex::PreviewControl::printed, this,
+    connect(grPrev, &preview::PreviewControl::printed, this,
             automation::ignoringErrors(lcGrid(), "grPrev_Printed", [this] { unload(); }));
 }
 

@@ -11,7 +11,7 @@ namespace gallomer {
 class FrmPreview final : public QWidget {
 public:
     FrmPreview();
-    gridex::PreviewControl* grPrev;
+    preview::PreviewControl* grPrev;
 
     // The shared instance, loaded when there is none.
     static FrmPreview* instance();

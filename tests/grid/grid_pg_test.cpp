@@ -79,7 +79,7 @@ protected:
     {
         if (manager)
             call(*manager, gallomer::member::Destroy);
-        gridex::PrintDialogService::install(nullptr);
+        preview::PrintDialogService::install(nullptr);
     }
 
     void bind(const QString& sql, const QString& layoutName)
@@ -328,7 +328,7 @@ TEST_F(DemoTable, LayoutsSavedLoadedAndRestoredFromStd)
 TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
 {
     auto dialogs = std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("zr07.pdf")));
-    gridex::PrintDialogService::install(std::move(dialogs));
+    preview::PrintDialogService::install(std::move(dialogs));
     menuItem("mnuPrint")->trigger();
     const QString pdf = dir.filePath(QStringLiteral("zr07.pdf"));
     const int pages = testsupport::pdfPages(pdf);
@@ -348,7 +348,7 @@ TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
     EXPECT_EQ(form->size(), screen.size());
     EXPECT_LE((form->geometry().topLeft() - screen.topLeft()).manhattanLength(), 4);  // the platform's frame
     // The form is Gallomer's: its classes are reached by C++ type, not by Qt's meta-object.
-    auto* preview = dynamic_cast<gridex::PreviewControl*>(form->findChild<QWidget*>(QStringLiteral("grPrev")));
+    auto* preview = dynamic_cast<preview::PreviewControl*>(form->findChild<QWidget*>(QStringLiteral("grPrev")));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->pageCount(), pages);
     QPointer<QWidget> alive = form;
@@ -356,7 +356,7 @@ TEST_F(DemoTable, PrintFromTheMenuAndPreviewFullScreen)
 
     // A print that fails is shown to the user, and the preview stays open.
     testsupport::ScriptedMessageBoxes boxes;
-    gridex::PrintDialogService::install(
+    preview::PrintDialogService::install(
         std::make_unique<testsupport::PdfPrintDialogs>(dir.filePath(QStringLiteral("missing/zr07.pdf"))));
     QTest::mouseClick(toolbar->widgetForAction(preview->findChild<QAction*>(QStringLiteral("print"))), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

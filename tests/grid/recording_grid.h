@@ -227,7 +227,7 @@ public:
     void GridPrintPreview(std::shared_ptr<automation::Object> preview, bool selected) override
     {
         check("GridPrintPreview");
-        auto* control = dynamic_cast<gridex::PreviewControl*>(preview.get());
+        auto* control = dynamic_cast<preview::PreviewControl*>(preview.get());
         note(QStringLiteral("GridPrintPreview %1 %2").arg(control ? control->objectName() : QStringLiteral("?")).arg(selected));
     }
     void GridPrint(bool dialog, bool selected) override

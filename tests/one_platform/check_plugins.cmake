@@ -1,7 +1,7 @@
 # The plugins carry none of the platform: each is at most MAX_BYTES (debug
 # information included) and exports no symbol of a platform room.
 #   cmake -DNM=nm -DMAX_BYTES=n -DPLUGINS="a.so;b.so" -P check_plugins.cmake
-set(platform_namespaces "automation|hosting|adodb|adoerr|pgconnect|sqldmo|win|widgets|gridex|dispid|errc|olemisc")
+set(platform_namespaces "automation|hosting|adodb|adoerr|pgconnect|sqldmo|win|widgets|gridex|preview|dispid|errc|olemisc")
 set(failures "")
 foreach(plugin IN LISTS PLUGINS)
   get_filename_component(name ${plugin} NAME)

@@ -99,7 +99,7 @@ protected:
     ~OnePlatform() override
     {
         call(*manager, gallomer::member::Destroy);
-        gridex::PrintDialogService::install(nullptr);
+        preview::PrintDialogService::install(nullptr);
     }
 
     QTemporaryDir dir;
@@ -119,7 +119,7 @@ TEST_F(OnePlatform, EverySingletonIsDefinedOnce)
 
     const QStringList singletons = {
         QStringLiteral("adodb::ProviderRegistry::instance()"),   // the providers
-        QStringLiteral("gridex::PrintDialogService::current()"),  // the print dialogs
+        QStringLiteral("preview::PrintDialogService::current()"),  // the print dialogs
         QStringLiteral("win::messageBoxService()"),                // the message boxes
         QStringLiteral("automation::loadComponentLibrary("),      // the libraries loaded
         QStringLiteral("gallomer::FrmPreview::instance()"),       // the preview form
@@ -144,7 +144,7 @@ TEST_F(OnePlatform, TheHostsRecordsetIsBoundByGallomerAndItsServiceReachesThePre
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
     auto dialogs = std::make_unique<testsupport::PdfPrintDialogs>(pdf);
     testsupport::PdfPrintDialogs* hostService = dialogs.get();
-    gridex::PrintDialogService::install(std::move(dialogs));
+    preview::PrintDialogService::install(std::move(dialogs));
 
     call(*manager, gallomer::member::PrintPreview);
     QWidget* preview = nullptr;

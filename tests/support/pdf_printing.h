@@ -14,7 +14,7 @@ namespace testsupport {
 
 // Prints into a PDF file instead of asking; the orientation and paper the
 // "user" chooses in either dialog, when set, are applied to the printer.
-class PdfPrintDialogs final : public gridex::PrintDialogService {
+class PdfPrintDialogs final : public preview::PrintDialogService {
 public:
     explicit PdfPrintDialogs(QString path) : m_path(std::move(path)) {}
     bool choosePrinter(QPrinter& printer, QWidget*) override

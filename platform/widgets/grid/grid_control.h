@@ -131,7 +131,7 @@ public:
     QTableView* view() const;
     GridModel* model() const { return m_model; }
     // The grid's contents as printed (all rows, or the selected ones).
-    PrintTable printTable(bool selectedRowsOnly);
+    preview::PrintTable printTable(bool selectedRowsOnly);
 
     // Opens the column's drop-down grid under the cell (as a double click or F4 does).
     void openDropDown(const QModelIndex& cell);

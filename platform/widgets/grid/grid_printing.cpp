@@ -15,9 +15,9 @@ using automation::RuntimeError;
 
 // --- printing
 
-PrintTable GridControl::printTable(bool selectedRowsOnly)
+preview::PrintTable GridControl::printTable(bool selectedRowsOnly)
 {
-    PrintTable table;
+    preview::PrintTable table;
     const auto* header = m_view->horizontalHeader();
     QList<int> columns;
     for (int v = 0; v < header->count(); ++v) {
@@ -57,7 +57,7 @@ PrintTable GridControl::printTable(bool selectedRowsOnly)
 
 void GridControl::GridPrintPreview(std::shared_ptr<automation::Object> preview, bool selectedRowsOnly)
 {
-    auto control = std::dynamic_pointer_cast<PreviewControl>(preview);
+    auto control = std::dynamic_pointer_cast<preview::PreviewControl>(preview);
     if (!control)
         throw automation::vbError(automation::errc::TypeMismatch);
     control->showTable(printTable(selectedRowsOnly));
@@ -67,7 +67,7 @@ void GridControl::GridPrint(bool showDialog, bool selectedRowsOnly)
 {
     // A cancelled dialog prints nothing and is no error; a failure has been
     // shown to the user and reaches the caller too.
-    if (gridex::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
+    if (preview::printTable(printTable(selectedRowsOnly), showDialog, this) == 0)
         throw RuntimeError(482, QStringLiteral("Printer error"));
 }
 

@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace gridex {
+namespace preview {
 
 using automation::Variant;
 
@@ -127,4 +127,4 @@ void PreviewControl::print()
         emit printed(&printer);
 }
 
-}  // namespace gridex
+}  // namespace preview

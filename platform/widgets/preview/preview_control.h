@@ -20,7 +20,7 @@ class QAction;
 class QPrintPreviewWidget;
 class QToolBar;
 
-namespace gridex {
+namespace preview {
 
 class WIDGETS_PREVIEW_EXPORT PreviewControl final : public QWidget, public automation::Object {
     Q_OBJECT
@@ -67,4 +67,4 @@ private:
     PrintTable m_table;
 };
 
-}  // namespace gridex
+}  // namespace preview

@@ -4,7 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace gridex {
+namespace preview {
 
 namespace {
 
@@ -40,4 +40,4 @@ void PrintDialogService::install(std::unique_ptr<PrintDialogService> service)
     slot() = service ? std::move(service) : std::make_unique<QtPrintDialogs>();
 }
 
-}  // namespace gridex
+}  // namespace preview

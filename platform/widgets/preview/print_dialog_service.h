@@ -9,7 +9,7 @@
 class QPrinter;
 class QWidget;
 
-namespace gridex {
+namespace preview {
 
 class WIDGETS_PREVIEW_EXPORT PrintDialogService {
 public:
@@ -24,4 +24,4 @@ public:
     static void install(std::unique_ptr<PrintDialogService> service);
 };
 
-}  // namespace gridex
+}  // namespace preview

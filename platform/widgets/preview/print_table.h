@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace gridex {
+namespace preview {
 
 struct WIDGETS_PREVIEW_EXPORT PrintTable {
     QStringList captions;
@@ -19,4 +19,4 @@ struct WIDGETS_PREVIEW_EXPORT PrintTable {
     int orientation = 0;  // 0 portrait, 1 landscape: where the print dialog starts
 };
 
-}  // namespace gridex
+}  // namespace preview

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace gridex {
+namespace preview {
 
 namespace {
 
@@ -149,4 +149,4 @@ int printTable(const PrintTable& table, bool showDialog, QWidget* dialogParent)
     return printTableOn(table, printer, showDialog, dialogParent);
 }
 
-}  // namespace gridex
+}  // namespace preview

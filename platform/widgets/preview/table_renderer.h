@@ -10,7 +10,7 @@
 class QPrinter;
 class QWidget;
 
-namespace gridex {
+namespace preview {
 
 // Renders onto the printer as it is set up (its orientation and paper are
 // the user's); returns the number of pages, 0 when the printer could not
@@ -29,4 +29,4 @@ WIDGETS_PREVIEW_EXPORT int printTableOn(const PrintTable& table, QPrinter& print
 // user chooses another.
 WIDGETS_PREVIEW_EXPORT int printTable(const PrintTable& table, bool showDialog, QWidget* dialogParent);
 
-}  // namespace gridex
+}  // namespace preview

@@ -19,6 +19,8 @@
 #include <QToolButton>
 
 using namespace gridex;
+using preview::PreviewControl;
+using preview::PrintDialogService;
 using namespace gridtest;
 using testsupport::PdfPrintDialogs;
 using testsupport::pdfPages;
