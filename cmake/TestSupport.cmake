@@ -11,8 +11,14 @@ function(meridel_pg_fixture)
 endfunction()
 
 # meridel_gtest(NAME target SOURCES ... LIBS ... [PG])
+# With PG the program needs the fixture: it also gets the check that stops it
+# with one clear failure when run without the instance.
 function(meridel_gtest)
   cmake_parse_arguments(T "PG" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(T_PG)
+    list(APPEND T_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/pg_fixture_required.cpp)
+    list(APPEND T_LIBS testsupport)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # Shared test helpers are included as "support/...".

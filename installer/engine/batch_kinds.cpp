@@ -1,6 +1,7 @@
 #include "batch_kinds.h"
 
 #include "automation/variant.h"
+#include "product/application_login.h"
 
 #include <QRegularExpression>
 
@@ -55,7 +56,7 @@ QString maskPassword(const QString& text)
     static const QRegularExpression verifier(
         QStringLiteral("SCRAM-SHA-256\\$[0-9]+:[A-Za-z0-9+/=]+\\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+"));
     QString out = text;
-    out.replace(QString::fromUtf16(kLoginPassword), QString::fromUtf16(kPasswordMask), Qt::CaseSensitive);
+    out.replace(QString::fromUtf16(product::kApplicationPassword), QString::fromUtf16(kPasswordMask), Qt::CaseSensitive);
     out.replace(verifier, QString::fromUtf16(kPasswordMask));
     return out;
 }

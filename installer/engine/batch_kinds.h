@@ -24,9 +24,8 @@ const std::array<BatchKindRule, 6>& batchKindTable();
 // The rules whose keyword the batch holds, in table order.
 std::vector<const BatchKindRule*> matchingKinds(const QString& batch);
 
-// The fixed application login's password and the text that stands for it
-// wherever a batch or an error reaches the log.
-inline constexpr char16_t kLoginPassword[] = u"58140736";
+// What stands for the fixed application login's password
+// (product/application_login.h) wherever a batch or an error reaches the log.
 inline constexpr char16_t kPasswordMask[] = u"********";
 
 // Every "@PWD@" replaced by `passwordText`: in the server's dialect the

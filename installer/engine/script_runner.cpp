@@ -15,6 +15,7 @@
 #include "adodb/sqlserver/password_verifier.h"
 #include "automation/resume_next.h"
 #include "automation/runtime_error.h"
+#include "product/application_login.h"
 #include "win/msgbox.h"
 #include "win/system.h"
 
@@ -70,7 +71,7 @@ bool ExecScript(adodb::Connection& conn, const QString& scriptPath, const QStrin
         if (!script::awaitsLoginPassword(batch))
             return batch;
         if (verifier.isEmpty())
-            verifier = adodb::sqlserver::passwordVerifier(conn, QString::fromUtf16(script::kLoginPassword));
+            verifier = adodb::sqlserver::passwordVerifier(conn, QString::fromUtf16(product::kApplicationPassword));
         return script::insertLoginPassword(batch, verifier);
     };
     // Nothing may go on after a failure that leaves no database to work in:

@@ -207,12 +207,12 @@ public:
             throw automation::vbError(75);
         f.write("saved by the grid");
     }
-    void LoadLayoutFile(const QString& path, bool strict) override
+    void LoadLayoutFile(const QString& path, bool strictColumns) override
     {
         check("LoadLayoutFile");
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        note(QStringLiteral("LoadLayoutFile %1 %2 <%3>").arg(path).arg(strict).arg(QString::fromUtf8(f.readAll())));
+        note(QStringLiteral("LoadLayoutFile %1 %2 <%3>").arg(path).arg(strictColumns).arg(QString::fromUtf8(f.readAll())));
     }
     void GridMoveFirst() override { check("GridMoveFirst"); note(QStringLiteral("GridMoveFirst")); currentRow = rowCount ? 1 : 0; }
     void GridMoveLast() override { check("GridMoveLast"); note(QStringLiteral("GridMoveLast")); }

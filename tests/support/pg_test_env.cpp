@@ -58,6 +58,22 @@ QString instanceDir()
     return qEnvironmentVariable("MERIDEL_PG_INSTANCE");
 }
 
+QString instanceProblem()
+{
+    if (instanceDir().isEmpty())
+        return QStringLiteral("this test needs the project's PostgreSQL instance, and MERIDEL_PG_INSTANCE is not set: "
+                              "run it through ctest (the fixture \"pg\" starts the instance), or start one with "
+                              "\"bash scripts/pg-instance.sh start DIR\" and set what "
+                              "\"bash scripts/pg-instance.sh env DIR\" prints");
+    const char* keys[] = {"service", "dbname", "connect_timeout", nullptr};
+    const char* values[] = {"SQLEXPRESS", "postgres", "5", nullptr};
+    if (PQpingParams(keys, values, 0) != PQPING_OK)
+        return QStringLiteral("the project's PostgreSQL instance in %1 does not answer as service \"SQLEXPRESS\" "
+                              "(PGSERVICEFILE=%2): start it with \"bash scripts/pg-instance.sh start %1\"")
+            .arg(instanceDir(), qEnvironmentVariable("PGSERVICEFILE"));
+    return QString();
+}
+
 int port()
 {
     QFile f(instanceDir() + QStringLiteral("/port"));

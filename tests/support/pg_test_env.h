@@ -10,6 +10,9 @@ namespace testsupport::pg {
 
 // The instance folder; empty when the test runs without the fixture.
 QString instanceDir();
+// Why the instance cannot serve a test (no fixture, a server that does not
+// answer), as a message that says what to do; empty when it can.
+QString instanceProblem();
 // The instance's TCP port (0 without the fixture).
 int port();
 

@@ -4,6 +4,7 @@
 #include "log_category.h"
 
 #include "automation/error_guard.h"
+#include "product/application_login.h"
 #include "automation/vb_strings.h"
 #include "widgets/button/command_button.h"
 #include "widgets/common/form_kit.h"
@@ -25,7 +26,7 @@ using automation::vbTrim;
 using widgets::place;
 
 const QString Main::kFixedLogin = QStringLiteral("BghoWJLX");
-const QString Main::kFixedPassword = QStringLiteral("58140736");
+const QString Main::kFixedPassword = QString::fromUtf16(product::kApplicationPassword);
 
 namespace {
 

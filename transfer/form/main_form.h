@@ -40,7 +40,7 @@ public:
     ~Main() override;
 
     static const QString kFixedLogin;     // "BghoWJLX"
-    static const QString kFixedPassword;  // "58140736"
+    static const QString kFixedPassword;  // the application login's (product/application_login.h)
 
     bool accessOk() const { return m_accessOk; }
     bool sqlOk() const { return m_sqlOk; }

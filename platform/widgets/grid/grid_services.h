@@ -177,7 +177,7 @@ public:
     virtual QString TextSetting(int32_t id) = 0;
 
     virtual void SaveLayoutFile(const QString& path) = 0;
-    virtual void LoadLayoutFile(const QString& path, bool includeRows) = 0;
+    virtual void LoadLayoutFile(const QString& path, bool strictColumns) = 0;
     virtual void GridMoveFirst() = 0;
     virtual void GridMoveLast() = 0;
     virtual void GridMovePrevious() = 0;

@@ -7,10 +7,14 @@
 // 35601 ("Element not found"). DockStatusArea is the second kind of area:
 // bars of label tools, the first bar a status bar.
 #include "widgets/toolbar/widgets_toolbar_export.h"
+
+#include <QString>
 #include <QToolBar>
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QLabel;
