@@ -11,6 +11,7 @@ set(allowed_sqldmo "automation;pgconnect;win")
 set(allowed_widgets/common "automation")
 set(allowed_widgets "automation;widgets/common")
 set(allowed_widgets/grid "automation;widgets/common;widgets/preview;adodb")
+set(allowed_widgets/preview "automation;widgets/common;win")
 set(allowed_hosting "automation;widgets/common")
 
 # The room a file (relative to platform/) or an include path belongs to.
