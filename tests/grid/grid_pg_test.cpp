@@ -3,7 +3,8 @@
 // find, the menu, layouts saved, loaded and restored from "Std", refresh,
 // print to PDF and the preview), generated item lists (a refresh after every
 // row is gone, a header sort that the recordset's current record follows),
-// and a table of a million rows.
+// texts sorted without case alike on the server, in the recordset and in an
+// unbound grid, and a table of a million rows.
 #include "grid_libraries.h"
 
 #include "carrowel_ids.h"
