@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the transfer benchmark against a private PostgreSQL instance.
-#   bench/run-transfer.sh [ROWS] [SMALL_ROWS]
+#   bench/run-transfer.sh [ROUNDS [ROWS...]]
 # BUILD_DIR (default build) is the build folder; PG_DIR (default
 # BUILD_DIR/pg-bench) the instance folder. The instance is stopped at the end.
 set -euo pipefail

@@ -1,20 +1,18 @@
 # No platform room includes one above it: each room's sources and headers
-# include only the rooms listed for it below (besides its own files). The
-# engine rooms stand below the window rooms, which may include any of them
-# but pgconnect (the SQL Server stand-ins' own).
+# include only the rooms listed for it below (besides its own files).
 #   cmake -DPLATFORM=dir -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
-set(engine_rooms "automation;win;adodb;sqldmo")
 set(allowed_automation "")
 set(allowed_win "automation")
-set(allowed_win_widgets "${engine_rooms}")
+set(allowed_win_widgets "automation;win")
 set(allowed_pgconnect "automation;win")
 set(allowed_adodb "automation;pgconnect")
 set(allowed_sqldmo "automation;pgconnect;win")
-set(allowed_widgets/common "${engine_rooms}")
-set(allowed_widgets "${engine_rooms};widgets/common")
-set(allowed_widgets/grid "${allowed_widgets};widgets/preview")
-set(allowed_hosting "${engine_rooms};widgets/common")
+set(allowed_widgets/common "automation")
+set(allowed_widgets "automation;widgets/common")
+set(allowed_widgets/grid "automation;widgets/common;widgets/preview;adodb")
+set(allowed_widgets/preview "automation;widgets/common;win")
+set(allowed_hosting "automation;widgets/common")
 
 # The room a file (relative to platform/) or an include path belongs to.
 function(room_of path out)

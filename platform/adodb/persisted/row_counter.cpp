@@ -73,15 +73,15 @@ public:
                 break;
             }
             case State::Name: {
-                const char c = *p;
-                if (isBlank(c) || c == '/' || c == '>') {
+                const char* const from = p;
+                while (p < end && !isBlank(*p) && *p != '/' && *p != '>')
+                    ++p;
+                m_name.append(from, p - from);
+                if (p < end) {
                     m_state = State::InTag;
                     m_slash = false;
                     m_xmlns = false;
                     m_xmlnsMatched = 0;
-                } else {
-                    m_name.append(c);
-                    ++p;
                 }
                 break;
             }
@@ -275,7 +275,7 @@ private:
 std::optional<long> countRowsQuickly(QFile& file, const QString& rowElement)
 {
     Counter counter(rowElement);
-    QByteArray chunk(qsizetype{256} * 1024, Qt::Uninitialized);
+    QByteArray chunk(qsizetype{64} * 1024, Qt::Uninitialized);
     bool first = true;
     while (!counter.done()) {
         const qint64 n = file.read(chunk.data(), chunk.size());

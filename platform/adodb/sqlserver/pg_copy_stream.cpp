@@ -7,6 +7,7 @@
 #include "pgconnect/pg_errors.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -19,7 +20,7 @@ namespace {
 
 // What the socket is handed at a time: big enough to keep the server busy
 // between two hand-overs, small enough not to matter in memory.
-constexpr qsizetype kSendBytes = qsizetype{128} * 1024;
+constexpr qsizetype kSendBytes = qsizetype{64} * 1024;
 // The longest stretch of a value escaped at once.
 constexpr qsizetype kEscapeRun = qsizetype{64} * 1024;
 
@@ -102,19 +103,19 @@ void PgCopyStream::begin(const std::vector<bool>& key)
     m_link.fail(result.get(), m_statement);
 }
 
-void PgCopyStream::flush(bool all)
+void PgCopyStream::flush()
 {
     while (!m_buffer.isEmpty()) {
         const int put = PQputCopyData(m_conn, m_buffer.constData(), static_cast<int>(m_buffer.size()));
         if (put == 1)
-            m_buffer.clear();
+            m_buffer.truncate(0);  // libpq took a copy; the buffer is used again
         else if (put < 0)
             m_link.lost(pgconnect::libpqMessage(m_conn), m_statement);
         else
             wait(true);
     }
-    // The socket takes what it can; the rest waits in libpq until the next
-    // hand-over, or for the last one until the socket took it all.
+    // Until the socket took it all: libpq's buffer does not grow beyond a
+    // hand-over while the server reads slower than the rows come.
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed < 0)
@@ -122,8 +123,6 @@ void PgCopyStream::flush(bool all)
         if (flushed == 0)
             return;
         wait(true);
-        if (!all && PQflush(m_conn) == 0)
-            return;
     }
 }
 
@@ -143,7 +142,7 @@ void PgCopyStream::escaped(const char* data, qsizetype size)
             ++p;
         }
         if (m_buffer.size() >= kSendBytes)
-            flush(false);
+            flush();
     }
 }
 
@@ -156,7 +155,7 @@ void PgCopyStream::value(Oid type, const Variant& v)
         for (qsizetype at = 0; at < bytes.size(); at += kEscapeRun / 2) {
             m_buffer.append(QByteArrayView(bytes).sliced(at, std::min(kEscapeRun / 2, bytes.size() - at)).toByteArray().toHex());
             if (m_buffer.size() >= kSendBytes)
-                flush(false);
+                flush();
         }
         return;
     }
@@ -189,7 +188,7 @@ void PgCopyStream::add(const Row& values, const std::vector<bool>& key)
     m_buffer.append('\n');
     ++m_rows;
     if (m_buffer.size() >= kSendBytes) {
-        flush(false);
+        flush();
         checkEarlyAnswer();
     }
 }
@@ -214,7 +213,7 @@ void PgCopyStream::finish(const char* cancelText, bool raise)
     if (cancelText)
         m_buffer.clear();
     else
-        flush(true);
+        flush();
     for (;;) {
         const int ended = PQputCopyEnd(m_conn, cancelText);
         if (ended == 1)
@@ -266,22 +265,13 @@ void PgCopyStream::refused(const PGresult* result)
 
 void PgCopyStream::end()
 {
-    const bool copying = m_copying;
-    const long before = m_rowsBefore;
-    m_rowsBefore = 0;  // the next stream counts its rows from 1 again
-    m_rows = copying ? m_rows : 0;
-    if (!copying)
-        return;
-    m_rowsBefore = before;
-    try {
-        finish(nullptr, true);
-    } catch (...) {
+    // The next stream counts its rows from 1 again, however this one ends.
+    const auto restart = qScopeGuard([this] {
         m_rowsBefore = 0;
         m_rows = 0;
-        throw;
-    }
-    m_rowsBefore = 0;
-    m_rows = 0;
+    });
+    if (m_copying)
+        finish(nullptr, true);
 }
 
 void PgCopyStream::cancel()

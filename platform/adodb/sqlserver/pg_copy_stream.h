@@ -40,8 +40,8 @@ private:
     void finish(const char* cancelText, bool raise);
     void value(Oid type, const Variant& v);
     void escaped(const char* data, qsizetype size);
-    // Hands the buffer to libpq; `all` waits until the socket took it all.
-    void flush(bool all);
+    // Hands the buffer to libpq and waits until the socket took it.
+    void flush();
     // Waits until the socket can take more (`write`) or has bytes to read.
     void wait(bool write);
     // An answer arrived early: ends this COPY to read it.
