@@ -7,8 +7,8 @@
 //          does) and the first screen painted again;
 //   reference: the same first screen of the sorted rows the way a careful
 //          engineer would get it with libpq alone: one cursor declared on
-//          the query with its ORDER BY, the rows of one screen fetched and
-//          turned into texts.
+//          the query with its ORDER BY (texts without case, as the grid
+//          orders them), the rows of one screen fetched and turned into texts.
 // Each measurement runs in a process of its own (this program started again
 // with --bind, --sort or --reference), so that its peak memory is its own;
 // the kinds and sizes alternate for ROUNDS rounds (default 3). Prints the
@@ -119,8 +119,13 @@ int referenceRun(const QString& table)
     Measure m;
     m.start();
     PQclear(PQexec(c, "BEGIN"));
-    const QByteArray declare = "DECLARE screen SCROLL CURSOR FOR SELECT * FROM " + table.toUtf8() + " ORDER BY "
-                               + kSortColumn.toUtf8() + " ASC NULLS FIRST, id";
+    // Without case, as the grid sorts texts: the lower case in code-point
+    // order, ASCII-only texts lowered by the cheaper C rules.
+    const QByteArray text = kSortColumn.toUtf8();
+    const QByteArray declare = "DECLARE screen SCROLL CURSOR FOR SELECT * FROM " + table.toUtf8()
+                               + " ORDER BY (CASE WHEN octet_length(" + text + ") = char_length(" + text
+                               + ") THEN lower(" + text + " COLLATE \"C\") ELSE lower(" + text
+                               + ") END) COLLATE \"C\" ASC NULLS FIRST, id";
     PQclear(PQexec(c, declare.constData()));
     PGresult* r = PQexec(c, "FETCH FORWARD 256 FROM screen");
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {

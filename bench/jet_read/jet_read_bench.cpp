@@ -12,6 +12,8 @@
 // the number of rows when rows stream). Ends with "ratio NAME: R" lines.
 //
 //   jet_read_bench [ROWS]      (default 200000)
+#include "support/bench_rounds.h"
+
 #include "adodb/connection.h"
 #include "adodb/jet/reader_process.h"
 #include "jet4_writer.h"
@@ -34,15 +36,11 @@ extern char** environ;
 using automation::Variant;
 using jet4::Jet4Type;
 
+using benchsupport::median;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 long selfPeakKb()
 {

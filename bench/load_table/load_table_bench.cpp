@@ -22,6 +22,8 @@
 //
 // Ends with "ratio NAME: R" and "peak NAME: M" lines (M: the peak over the
 // data file's size).
+#include "support/bench_rounds.h"
+#include "support/pg_copy_file.h"
 #include "support/process_stats.h"
 #include "install_log.h"
 #include "module_state.h"
@@ -46,6 +48,8 @@
 #include <unistd.h>
 
 using automation::Variant;
+
+using benchsupport::median;
 
 namespace {
 
@@ -241,20 +245,7 @@ int loadPeakChild(const QString& database, const QString& path)
 
 long loadPeak(const QString& database, const QString& path)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), database, path});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "the measuring process failed\n");
-        std::exit(1);
-    }
-    return child.readAllStandardOutput().trimmed().toLong();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return benchsupport::peakInFreshProcess({QStringLiteral("--load-peak"), database, path});
 }
 
 }  // namespace
@@ -369,20 +360,9 @@ int main(int argc, char** argv)
         t.start();
         exec(c, "BEGIN");
         exec(c, "DELETE FROM bench_rows");
-        PgResult start(PQexec(c, "COPY bench_rows FROM STDIN"));
-        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
-            die(c, "copy");
-        QFile file(copyPath);
-        file.open(QIODevice::ReadOnly);
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
-        qint64 n = 0;
-        while ((n = file.read(chunk.data(), chunk.size())) > 0)
-            if (PQputCopyData(c, chunk.constData(), int(n)) != 1)
-                die(c, "copy data");
-        PQputCopyEnd(c, nullptr);
-        PgResult end(PQgetResult(c));
-        if (PQresultStatus(end.get()) != PGRES_COMMAND_OK)
-            die(c, "copy end");
+        const char* failed = nullptr;
+        if (!benchsupport::copyFileToServer(c, "COPY bench_rows FROM STDIN", copyPath, failed))
+            die(c, failed);
         exec(c, "COMMIT");
         return t.nsecsElapsed() / 1e9;
     };

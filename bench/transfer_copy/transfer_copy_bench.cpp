@@ -19,6 +19,8 @@
 //
 // Ends with "ratio copy/BASELINE/ROWS-rows: R" and "peak copy-ROWS-rows: M"
 // lines (M: the peak over the Access file's size).
+#include "support/bench_rounds.h"
+#include "support/pg_copy_file.h"
 #include "support/process_stats.h"
 
 #include "module1.h"
@@ -45,6 +47,8 @@
 #include <memory>
 
 using automation::Variant;
+
+using benchsupport::median;
 
 namespace {
 
@@ -160,21 +164,7 @@ int copyPeakChild(const QString& mdb, const QString& table, int rows)
 
 long copyPeak(const QString& mdb, const QString& table, int rows)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--copy-peak"), mdb, table, QString::number(rows)});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "the measuring process failed\n");
-        std::exit(1);
-    }
-    return child.readAllStandardOutput().trimmed().toLong();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return benchsupport::peakInFreshProcess({QStringLiteral("--copy-peak"), mdb, table, QString::number(rows)});
 }
 
 struct SizeResult {
@@ -280,20 +270,10 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
         exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
         QElapsedTimer t;
         t.start();
-        Result start(PQexec(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8().constData()));
-        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
-            die(c, "copy");
-        QFile file(copyPath);
-        file.open(QIODevice::ReadOnly);
-        QByteArray chunk(256 * 1024, Qt::Uninitialized);
-        qint64 n = 0;
-        while ((n = file.read(chunk.data(), chunk.size())) > 0)
-            if (PQputCopyData(c, chunk.constData(), int(n)) != 1)
-                die(c, "copy data");
-        PQputCopyEnd(c, nullptr);
-        Result end(PQgetResult(c));
-        if (PQresultStatus(end.get()) != PGRES_COMMAND_OK)
-            die(c, "copy end");
+        const char* failed = nullptr;
+        if (!benchsupport::copyFileToServer(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8(), copyPath,
+                                            failed))
+            die(c, failed);
         return t.nsecsElapsed() / 1e9;
     };
 

@@ -4,6 +4,9 @@
 
 #include "errors.h"
 #include "field_value.h"
+#include "log_category.h"
+
+#include "automation/error_guard.h"
 
 namespace adodb {
 
@@ -190,8 +193,9 @@ void Recordset::CancelBatch()
     if (!m_sent.empty()) {
         try {
             AwaitBatch();  // sent rows cannot be called back
-        } catch (const automation::RuntimeError&) {
+        } catch (const automation::RuntimeError& e) {
             // Its rows not stored are dropped below with the others.
+            automation::logIgnoredError(lcAdodb(), "CancelBatch", e);
         }
     }
     if (m_streamed > 0) {

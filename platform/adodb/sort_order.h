@@ -20,7 +20,8 @@ ADODB_EXPORT std::vector<SortField> parseSortCriteria(const QString& criteria, c
 ADODB_EXPORT QString sortCriteria(const std::vector<SortField>& fields, const std::vector<ColumnInfo>& columns);
 
 // Orders two values: Null and Empty first; numbers, dates and Booleans by
-// value; anything else by its text, without case. -1, 0 or 1.
+// value; anything else by its text, without case (case-folded, then by
+// UTF-16 code unit; no locale). -1, 0 or 1.
 ADODB_EXPORT int compareForSort(const Variant& a, const Variant& b);
 
 // The given rows in the order of `fields` (ties keep their order), by position.

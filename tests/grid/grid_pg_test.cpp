@@ -3,7 +3,8 @@
 // find, the menu, layouts saved, loaded and restored from "Std", refresh,
 // print to PDF and the preview), generated item lists (a refresh after every
 // row is gone, a header sort that the recordset's current record follows),
-// and a table of a million rows.
+// texts sorted without case alike on the server, in the recordset and in an
+// unbound grid, and a table of a million rows.
 #include "grid_libraries.h"
 
 #include "carrowel_ids.h"
@@ -16,6 +17,7 @@
 #include "widgets/preview/preview_control.h"
 
 #include "adodb/connection.h"
+#include "adodb/persisted/persisted_xml.h"
 #include "adodb/recordset.h"
 #include "sampledb/script_batches.h"
 
@@ -390,6 +392,106 @@ TEST_F(GridOnServer, MillionRowsShowTheFirstScreenAtOnce)
     // once the rows are there.
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(grid.model()->text(9999, 1), QStringLiteral("row 10000"));
+}
+
+namespace {
+
+// Texts in mixed case, accented, equal but for case, and Nulls. The order
+// without case compares case-folded code points, so accented letters come
+// after "z" and "_" before "a"; ties keep the ids' order.
+const std::vector<std::pair<int, const char*>> kNames = {
+    {1, "Zeta"}, {2, "alfa"}, {3, nullptr}, {4, "Èrba"}, {5, "erba"}, {6, "Beta"}, {7, "ALFA"},
+    {8, "èrba"}, {9, "eco"}, {10, nullptr}, {11, "b"}, {12, "Éco"}, {13, "_x"}, {14, "zz"}};
+
+Variant nameValue(const char* name)
+{
+    return name ? Variant(QString::fromUtf8(name)) : Variant::null();
+}
+
+// Hands an unbound grid the rows of kNames: id, name.
+struct NamesForUnboundGrid : gridex::GridEvents {
+    void UnboundReadData(int32_t row, const Variant&, gridex::RowValues& values) override
+    {
+        values.setValue(1, Variant::fromLong(kNames[size_t(row - 1)].first));
+        values.setValue(2, nameValue(kNames[size_t(row - 1)].second));
+    }
+};
+
+QString idsOf(const gridex::GridControl& grid)
+{
+    QStringList ids;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        ids.append(grid.model()->text(r, 0));
+    return ids.join(QLatin1Char(','));
+}
+
+QString idsOf(adodb::Recordset& rs)
+{
+    QStringList ids;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        ids.append(rs.Fields(0).Value().toString());
+    return ids.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+TEST_F(GridOnServer, TextsSortWithoutCaseOnTheServerAsInTheRecordsetAndTheUnboundGrid)
+{
+    // The same names as char(n), varchar and text columns.
+    conn.Execute(QStringLiteral("create table names (id integer primary key, code char(6), name varchar(12), note text)"));
+    adodb::Recordset writer;
+    writer.Open(QStringLiteral("Select * from names"), &conn, adodb::adOpenStatic, adodb::adLockOptimistic);
+    for (const auto& [id, name] : kNames) {
+        writer.AddNew();
+        writer.Fields(0).setValue(Variant::fromLong(id));
+        for (int i = 1; i <= 3; ++i)
+            writer.Fields(i).setValue(nameValue(name));
+        writer.Update();
+    }
+    std::vector<adodb::Row> rows;
+    for (const auto& [id, name] : kNames)
+        rows.push_back({Variant::fromLong(id), nameValue(name)});
+    const QString xml = dir.filePath(QStringLiteral("names.xml"));
+    adodb::persisted::writeFile(xml, {{QStringLiteral("id"), adodb::adInteger},
+                                      {QStringLiteral("name"), adodb::adVarWChar, false, true, 12}}, rows);
+
+    struct Case {
+        int order;
+        const char* ids;
+    };
+    for (const Case& c : {Case{gridex::SortOrder::Ascending, "3,10,13,2,7,11,6,9,5,1,14,4,8,12"},
+                          Case{gridex::SortOrder::Descending, "12,4,8,14,1,5,9,6,11,2,7,13,3,10"}}) {
+        const QString ids = QString::fromLatin1(c.ids);
+        const QString direction = c.order == gridex::SortOrder::Ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+
+        adodb::Recordset file;
+        file.Open(xml);
+        file.setSort(QStringLiteral("name") + direction);
+        EXPECT_EQ(idsOf(file), ids) << "persisted XML" << direction;
+
+        NamesForUnboundGrid names;
+        gridex::GridControl unbound;
+        unbound.advise(&names);
+        unbound.setUnboundColumns({QStringLiteral("id"), QStringLiteral("name")});
+        unbound.setItemCount(int(kNames.size()));
+        unbound.SortKeysAdd(2, c.order, 0);
+        EXPECT_EQ(idsOf(unbound), ids) << "unbound grid" << direction;
+        unbound.unadvise(&names);
+
+        for (const QString& column : {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("note")}) {
+            auto rs = open(QStringLiteral("Select * from names"));
+            rs->setSort(column + direction);
+            EXPECT_EQ(idsOf(*rs), ids) << "Sort on the server: " << column << direction;
+
+            // A header sort of a bound grid, as the grid manager makes it.
+            gridex::GridControl bound;
+            bound.setBoundRecordset(open(QStringLiteral("Select * from names")));
+            bound.PostBindCall();
+            bound.SortKeysClear();
+            bound.SortKeysAdd(bound.Column(column).ColumnIndex(), c.order, 0);
+            EXPECT_EQ(idsOf(bound), ids) << "bound grid: " << column << direction;
+        }
+    }
 }
 
 // Refuses empty quantities, as the grid manager's cell check does for numbers.

@@ -1,5 +1,7 @@
 #include "pg_sent_statement.h"
 
+#include "adodb/log_category.h"
+#include "automation/error_guard.h"
 #include "pgconnect/pg_errors.h"
 
 namespace adodb::sqlserver {
@@ -14,8 +16,9 @@ PgSentStatement::~PgSentStatement()
     if (m_waiting && m_link.isOpen() && m_link.m_conn.get() == m_conn) {
         try {
             wait();
-        } catch (const automation::RuntimeError&) {
+        } catch (const automation::RuntimeError& e) {
             // Whoever sent it has gone; the rows it stored stay.
+            automation::logIgnoredError(lcAdodb(), "sent statement release", e);
         }
     }
 }

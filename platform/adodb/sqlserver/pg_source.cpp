@@ -6,6 +6,7 @@
 #include "pg_types.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace adodb::sqlserver {
@@ -107,17 +108,28 @@ QString numberedParameters(const QString& statement)
 }
 
 QString sortedStatement(const QString& statement, int columns, const std::vector<SortField>& fields,
-                        const std::vector<int>& tiebreak)
+                        const std::vector<int>& tiebreak, const std::vector<int>& texts)
 {
     // A closing semicolon would end the subquery early.
     static const QRegularExpression closing(QStringLiteral(R"([\s;]+$)"));
     const auto name = [](int position) { return QStringLiteral("meridel_c%1").arg(position + 1); };
+    // A text's key: its lower case compared byte by byte ("C"; UTF-8's byte
+    // order is the code points'). Texts of ASCII alone are lowered by the
+    // "C" rules, the same for them and without the wide-character round trip
+    // that lowering in the column's own locale costs every row.
+    const auto key = [&](int position) {
+        if (std::find(texts.begin(), texts.end(), position) == texts.end())
+            return name(position);
+        return QStringLiteral("(CASE WHEN octet_length(%1::text) = char_length(%1::text) THEN lower(%1::text COLLATE \"C\") "
+                              "ELSE lower(%1::text) END) COLLATE \"C\"")
+            .arg(name(position));
+    };
     QStringList renamed;
     for (int i = 0; i < columns; ++i)
         renamed.append(name(i));
     QStringList order;
     for (const SortField& f : fields)
-        order.append(name(f.column) + (f.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST")));
+        order.append(key(f.column) + (f.descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST")));
     for (int position : tiebreak)
         order.append(name(position));
     // The statement on lines of its own: a comment at its end stays there.
@@ -202,9 +214,13 @@ OpenedSource openSource(const std::shared_ptr<PgLink>& link, const std::shared_p
         const auto table = tables.find(target);
         if (table == tables.end() || static_cast<int>(key.size()) < table->second.keyColumns)
             key.clear();
+        std::vector<int> texts;
+        for (size_t i = 0; i < store.size(); ++i)
+            if (isCharacterType(store[i].type))
+                texts.push_back(static_cast<int>(i));
         const int width = PQnfields(d);
-        opened.sortedPages = [link, reader, statement, width, key](const std::vector<SortField>& fields) {
-            return cursorPages(link, reader, sortedStatement(statement, width, fields, key).toUtf8());
+        opened.sortedPages = [link, reader, statement, width, key, texts](const std::vector<SortField>& fields) {
+            return cursorPages(link, reader, sortedStatement(statement, width, fields, key, texts).toUtf8());
         };
     } else {
         // Statements with bound values (lookups of a row or a few) are read as one result.

@@ -280,4 +280,9 @@ bool comparable(Oid type)
     return type != oid::Json && type != oid::Xml;
 }
 
+bool isCharacterType(Oid type)
+{
+    return type == oid::BpChar || type == oid::VarChar || type == oid::Text;
+}
+
 }  // namespace adodb::sqlserver

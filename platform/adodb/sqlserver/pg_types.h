@@ -40,4 +40,7 @@ bool storedAsIs(Oid type, int typmod, const Variant& value);
 // all of its values.
 bool comparable(Oid type);
 
+// char(n), varchar and text: the types a sort orders without case.
+bool isCharacterType(Oid type);
+
 }  // namespace adodb::sqlserver
