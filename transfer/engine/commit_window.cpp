@@ -112,6 +112,17 @@ void CommitWindow::replayKept()
     m_replay->openStream(std::make_unique<KeptRows>(m_columns, m_rows), adodb::adOpenForwardOnly);
 }
 
+void CommitWindow::replayFrom(Recordset* destination, long refused)
+{
+    destination->CancelBatch();
+    m_stored = refused;
+    m_storeNow = refused;
+    m_tableRows = m_startRows;
+    m_totRecord = m_startTotal;
+    replayKept();
+    throw Replay{};
+}
+
 void CommitWindow::settle(Recordset* destination)
 {
     if (m_inFlight && destination) {
@@ -124,14 +135,8 @@ void CommitWindow::settle(Recordset* destination)
             // As a refused commit, from the first row of the window sent.
             const long back = destination->PendingRecords() - pendingBefore;
             const long refused = m_firstSent + (sent - back);
-            destination->CancelBatch();
             m_deferred = false;
-            m_stored = refused;
-            m_storeNow = refused;
-            m_tableRows = m_startRows;
-            m_totRecord = m_startTotal;
-            replayKept();
-            throw Replay{};
+            replayFrom(destination, refused);
         }
         // Confirmed: the window now starts after the rows sent.
         const long first = m_deferredRows - m_startRows;
@@ -186,13 +191,7 @@ void CommitWindow::commit(Recordset* destination)
         automation::logIgnoredError(lcTransfer(), "commit window", e);
     }
     const long refused = m_firstPending + (pending - destination->PendingRecords());
-    destination->CancelBatch();
-    m_stored = refused;
-    m_storeNow = refused;
-    m_tableRows = m_startRows;
-    m_totRecord = m_startTotal;
-    replayKept();
-    throw Replay{};
+    replayFrom(destination, refused);
 }
 
 bool CommitWindow::send(Recordset* destination)

@@ -80,6 +80,9 @@ private:
     void showDeferred(adodb::Recordset* destination);
     // Copies the kept rows again from the first.
     void replayKept();
+    // A row of the window was refused (`refused` rows of it were stored):
+    // drops the rest and goes back to the window's first row.
+    [[noreturn]] void replayFrom(adodb::Recordset* destination, long refused);
 
     CopyForm& m_form;
     int32_t& m_tableRows;

@@ -306,6 +306,19 @@ void RowsetReader::failOnValue(QStringView text, int index, const QString& probl
              .arg(shortened(text), m_columns[static_cast<size_t>(index)].name, problem));
 }
 
+int RowsetReader::columnOf(QStringView name, size_t& expected) const
+{
+    // Attributes usually come in column order: try the next column first.
+    int index = -1;
+    if (expected < m_attributeNames.size() && m_attributeNames[expected] == name)
+        index = static_cast<int>(expected);
+    else
+        index = m_byAttribute.value(name.toString(), -1);
+    if (index >= 0)
+        expected = static_cast<size_t>(index) + 1;
+    return index;
+}
+
 void RowsetReader::fillRow(RowTable& table)
 {
     table.beginRow();
@@ -317,16 +330,9 @@ void RowsetReader::fillRow(RowTable& table)
         std::optional<QByteArray> large = takeSetAside(a.value());
         if (!a.namespaceUri().isEmpty())
             continue;
-        // Attributes usually come in column order: try the next column first.
-        int index = -1;
-        const QStringView name = a.name();
-        if (expected < m_attributeNames.size() && m_attributeNames[expected] == name)
-            index = static_cast<int>(expected);
-        else
-            index = m_byAttribute.value(name.toString(), -1);
+        const int index = columnOf(a.name(), expected);
         if (index < 0)
             continue;  // a field the schema does not describe is ignored, as ADO does
-        expected = static_cast<size_t>(index) + 1;
         const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
         if (large) {
             if (!checkValue(codec, QByteArrayView(*large), problem))
@@ -352,15 +358,9 @@ void RowsetReader::fillRow(Row& row)
         std::optional<QByteArray> large = takeSetAside(a.value());
         if (!a.namespaceUri().isEmpty())
             continue;
-        int index = -1;
-        const QStringView name = a.name();
-        if (expected < m_attributeNames.size() && m_attributeNames[expected] == name)
-            index = static_cast<int>(expected);
-        else
-            index = m_byAttribute.value(name.toString(), -1);
+        const int index = columnOf(a.name(), expected);
         if (index < 0)
             continue;
-        expected = static_cast<size_t>(index) + 1;
         const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
         std::optional<Variant> value =
             large ? parseApartValue(codec, *large, problem) : parseValue(codec, a.value(), problem);

@@ -60,6 +60,9 @@ private:
     void skipElement();
     // Reads on to the start of the data section's next row; false after its last.
     bool toNextRow();
+    // The column of a row's attribute, or -1; `expected` is the column
+    // after the one found last.
+    int columnOf(QStringView name, size_t& expected) const;
     void fillRow(RowTable& table);
     void fillRow(Row& row);
     [[noreturn]] void failOnValue(QStringView text, int index, const QString& problem) const;
