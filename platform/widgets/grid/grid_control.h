@@ -172,7 +172,6 @@ private:
     bool m_highlight = false;
     uint32_t m_highlightColour = 0x00FFF0E0;
     bool m_keepLayout = false;
-    QString m_noRowsText;
     bool m_actAsDropDown = false;
     QString m_boundColumnKey;
     int16_t m_replaceColumn = 0;
