@@ -23,7 +23,7 @@
 // Ends with "ratio NAME: R" and "peak NAME: M" lines (M: the peak over the
 // data file's size).
 #include "support/bench_rounds.h"
-#include "support/pg_copy_file.h"
+#include "support/pg_baselines.h"
 #include "support/process_stats.h"
 #include "install_log.h"
 #include "module_state.h"
@@ -320,38 +320,9 @@ int main(int argc, char** argv)
         t.start();
         exec(c, "BEGIN");
         exec(c, "DELETE FROM bench_rows");
-        if (!PQenterPipelineMode(c))
-            die(c, "pipeline");
-        const auto readBatch = [&](size_t count) {
-            for (size_t i = 0; i < count; ++i) {
-                PgResult r(PQgetResult(c));
-                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-                    die(c, "insert");
-                PgResult end(PQgetResult(c));  // the end of this query's results
-            }
-            PgResult sync(PQgetResult(c));
-            if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
-                die(c, "sync");
-        };
-        constexpr size_t kBatch = 200;
-        size_t inFlight = 0;
-        std::vector<const char*> values(size_t(shape.columns));
-        for (size_t first = 0; first < text.size(); first += kBatch) {
-            const size_t count = std::min(kBatch, text.size() - first);
-            for (size_t r = first; r < first + count; ++r) {
-                for (int i = 0; i < shape.columns; ++i)
-                    values[size_t(i)] = text[r][i].isNull() ? nullptr : text[r][i].constData();
-                if (!PQsendQueryPrepared(c, "ins", shape.columns, values.data(), nullptr, nullptr, 0))
-                    die(c, "send");
-            }
-            PQpipelineSync(c);
-            if (inFlight)
-                readBatch(inFlight);
-            inFlight = count;
-        }
-        if (inFlight)
-            readBatch(inFlight);
-        PQexitPipelineMode(c);
+        const char* failed = nullptr;
+        if (!benchsupport::pipelinedInserts(c, "ins", shape.columns, text, 200, failed))
+            die(c, failed);
         exec(c, "COMMIT");
         return t.nsecsElapsed() / 1e9;
     };

@@ -20,7 +20,7 @@
 // Ends with "ratio copy/BASELINE/ROWS-rows: R" and "peak copy-ROWS-rows: M"
 // lines (M: the peak over the Access file's size).
 #include "support/bench_rounds.h"
-#include "support/pg_copy_file.h"
+#include "support/pg_baselines.h"
 #include "support/process_stats.h"
 
 #include "module1.h"
@@ -230,40 +230,9 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
         exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
         QElapsedTimer t;
         t.start();
-        if (!PQenterPipelineMode(c))
-            die(c, "pipeline");
-        const auto readBatch = [&](size_t count) {
-            for (size_t i = 0; i < count; ++i) {
-                Result r(PQgetResult(c));
-                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-                    die(c, "insert");
-                Result end(PQgetResult(c));
-            }
-            Result sync(PQgetResult(c));
-            if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
-                die(c, "sync");
-        };
-        constexpr size_t kBatch = 200;
-        size_t inFlight = 0;
-        const char* values[kColumns];
-        for (size_t first = 0; first < texts.size(); first += kBatch) {
-            const size_t count = std::min(kBatch, texts.size() - first);
-            for (size_t r = first; r < first + count; ++r) {
-                for (int i = 0; i < kColumns; ++i) {
-                    const QByteArray& v = texts[r][static_cast<size_t>(i)];
-                    values[i] = v.isNull() ? nullptr : v.constData();
-                }
-                if (!PQsendQueryPrepared(c, qPrintable(dest), kColumns, values, nullptr, nullptr, 0))
-                    die(c, "send");
-            }
-            PQpipelineSync(c);
-            if (inFlight)
-                readBatch(inFlight);
-            inFlight = count;
-        }
-        if (inFlight)
-            readBatch(inFlight);
-        PQexitPipelineMode(c);
+        const char* failed = nullptr;
+        if (!benchsupport::pipelinedInserts(c, qPrintable(dest), kColumns, texts, 200, failed))
+            die(c, failed);
         return t.nsecsElapsed() / 1e9;
     };
     const auto runCopyFromFile = [&] {
