@@ -319,12 +319,11 @@ int RowsetReader::columnOf(QStringView name, size_t& expected) const
     return index;
 }
 
-void RowsetReader::fillRow(RowTable& table)
+template <class OnField>
+void RowsetReader::forEachField(OnField&& onField)
 {
-    table.beginRow();
     const QXmlStreamAttributes attrs = m_xml.attributes();
     size_t expected = 0;
-    QString problem;
     for (const QXmlStreamAttribute& a : attrs) {
         // A set-aside value is taken even when it is not a field's, so it is not kept.
         std::optional<QByteArray> large = takeSetAside(a.value());
@@ -333,17 +332,25 @@ void RowsetReader::fillRow(RowTable& table)
         const int index = columnOf(a.name(), expected);
         if (index < 0)
             continue;  // a field the schema does not describe is ignored, as ADO does
-        const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
+        onField(index, m_codecs[static_cast<size_t>(index)], a.value(), large);
+    }
+}
+
+void RowsetReader::fillRow(RowTable& table)
+{
+    table.beginRow();
+    QString problem;
+    forEachField([&](int index, const ValueCodec& codec, QStringView text, std::optional<QByteArray>& large) {
         if (large) {
             if (!checkValue(codec, QByteArrayView(*large), problem))
                 failOnValue(QString::fromUtf8(large->left(512)), index, problem);
             table.addApart(index, std::move(*large));
-            continue;
+            return;
         }
-        if (!checkValue(codec, a.value(), problem))
-            failOnValue(a.value(), index, problem);
-        table.addValue(index, a.value().toUtf8());
-    }
+        if (!checkValue(codec, text, problem))
+            failOnValue(text, index, problem);
+        table.addValue(index, text.toUtf8());
+    });
     if (!table.endRow())
         fail(QStringLiteral("the row holds more text than can be kept in memory"));
 }
@@ -351,23 +358,14 @@ void RowsetReader::fillRow(RowTable& table)
 void RowsetReader::fillRow(Row& row)
 {
     row.assign(m_columns.size(), Variant::null());
-    const QXmlStreamAttributes attrs = m_xml.attributes();
-    size_t expected = 0;
     QString problem;
-    for (const QXmlStreamAttribute& a : attrs) {
-        std::optional<QByteArray> large = takeSetAside(a.value());
-        if (!a.namespaceUri().isEmpty())
-            continue;
-        const int index = columnOf(a.name(), expected);
-        if (index < 0)
-            continue;
-        const ValueCodec& codec = m_codecs[static_cast<size_t>(index)];
+    forEachField([&](int index, const ValueCodec& codec, QStringView text, std::optional<QByteArray>& large) {
         std::optional<Variant> value =
-            large ? parseApartValue(codec, *large, problem) : parseValue(codec, a.value(), problem);
+            large ? parseApartValue(codec, *large, problem) : parseValue(codec, text, problem);
         if (!value)
-            failOnValue(large ? QString::fromUtf8(large->left(512)) : a.value().toString(), index, problem);
+            failOnValue(large ? QString::fromUtf8(large->left(512)) : text.toString(), index, problem);
         row[static_cast<size_t>(index)] = std::move(*value);
-    }
+    });
 }
 
 void RowsetReader::readToEnd()

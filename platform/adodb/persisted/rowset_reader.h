@@ -63,6 +63,10 @@ private:
     // The column of a row's attribute, or -1; `expected` is the column
     // after the one found last.
     int columnOf(QStringView name, size_t& expected) const;
+    // Calls onField(column, its codec, the attribute's text, its set-aside
+    // value if any) for each attribute of the current z:row that is a field.
+    template <class OnField>
+    void forEachField(OnField&& onField);
     void fillRow(RowTable& table);
     void fillRow(Row& row);
     [[noreturn]] void failOnValue(QStringView text, int index, const QString& problem) const;
