@@ -30,7 +30,7 @@ void Field::setValue(const Variant& value)
 
 Property Field::Properties(const QString& name) const
 {
-    const QString key = name.trimmed().toUpper();
+    const QString key = name == QLatin1String("ISAUTOINCREMENT") ? name : name.trimmed().toUpper();
     if (key == QLatin1String("ISAUTOINCREMENT"))
         return Property(QStringLiteral("ISAUTOINCREMENT"), Variant::fromBoolean(info().autoIncrement));
     if (key == QLatin1String("ISNULLABLE"))
@@ -55,16 +55,27 @@ Field& Fields::Item(int index)
 Field& Fields::Item(const QString& name)
 {
     m_owner->ensureOpen();
+    // Callers look the same few names up for every row: each name asked is
+    // kept with its field.
+    // A short list compared exactly costs less than hashing the name.
+    for (const auto& [asked, index] : m_asked)
+        if (asked == name)
+            return m_items[static_cast<size_t>(index)];
     const QString wanted = name.trimmed();
-    for (Field& f : m_items)
-        if (f.Name().compare(wanted, Qt::CaseInsensitive) == 0)
-            return f;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].Name().compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (m_asked.size() < 2 * m_items.size())
+                m_asked.emplace_back(name, static_cast<int>(i));
+            return m_items[i];
+        }
+    }
     throw adoError(errc::ItemNotFound);
 }
 
 void Fields::rebuild(int count)
 {
     m_items.clear();
+    m_asked.clear();
     m_items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         m_items.emplace_back(m_owner, i);

@@ -5,6 +5,7 @@
 #include "provider.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace adodb {
@@ -62,6 +63,7 @@ private:
     void rebuild(int count);
     Recordset* m_owner;
     std::vector<Field> m_items;
+    std::vector<std::pair<QString, int>> m_asked;  // names found, as asked, and their position
 };
 
 }  // namespace adodb

@@ -47,7 +47,9 @@ void ReadAhead::run()
             more = false;
         }
         std::unique_lock lock(m_mutex);
+        m_producerWaits = true;
         m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kWaitingBatches; });
+        m_producerWaits = false;
         if (m_stop)
             return;
         if (!batch.empty())
@@ -56,8 +58,11 @@ void ReadAhead::run()
             m_finished = true;
             m_error = error;
         }
+        // Waking a thread is dear: only a reader that waits is woken.
+        const bool wake = m_readerWaits;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_changed.notify_all();
     }
 }
 
@@ -71,7 +76,9 @@ bool ReadAhead::next(Row& row)
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
         std::unique_lock lock(m_mutex);
+        m_readerWaits = true;
         m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+        m_readerWaits = false;
         if (m_ready.empty()) {
             if (m_error)
                 std::rethrow_exception(m_error);
@@ -80,8 +87,10 @@ bool ReadAhead::next(Row& row)
         m_current = std::move(m_ready.front());
         m_ready.pop_front();
         m_at = 0;
+        const bool wake = m_producerWaits;
         lock.unlock();
-        m_changed.notify_all();
+        if (wake)
+            m_changed.notify_all();
     }
 }
 

@@ -41,6 +41,8 @@ private:
     std::deque<std::vector<Row>> m_ready;
     bool m_finished = false;
     bool m_stop = false;
+    bool m_readerWaits = false;  // each side waiting on m_changed
+    bool m_producerWaits = false;
     std::exception_ptr m_error;
     std::vector<Row> m_current;
     size_t m_at = 0;

@@ -43,6 +43,8 @@ bool isDateType(int t)
     return t == adodb::adDate || t == adodb::adDBDate || t == adodb::adDBTime || t == adodb::adDBTimeStamp;
 }
 
+const QString kAutoIncrement = QStringLiteral("ISAUTOINCREMENT");
+
 Recordset& open(Recordset* rs)
 {
     // A recordset that a failed (and ignored) step left missing behaves as a closed one.
@@ -56,6 +58,8 @@ Recordset& open(Recordset* rs)
 
 QString withGraveAccents(const QString& text)
 {
+    if (!text.contains(QChar(u'\'')))
+        return text;  // shared, not copied
     QString out = text;
     out.replace(QChar(u'\''), QChar(u'`'));
     return out;
@@ -82,23 +86,23 @@ RuleOutcome applyColumnRule(Recordset* source, Recordset* destination, RowErrors
         bool isNull = false;
         while (step != ColumnStep::NextColumn) {
             ColumnStep next = ColumnStep::NextColumn;
-            std::function<void()> body;
+            StepOutcome outcome = StepOutcome::Done;
             switch (step) {
             case ColumnStep::AutoIncrementTest:
-                body = [&] {
+                outcome = errors.attempt([&] {
                     const bool autoIncrement =
-                        open(destination).Fields(j).Properties(QStringLiteral("ISAUTOINCREMENT")).Value().toBoolean();
+                        open(destination).Fields(j).Properties(kAutoIncrement).Value().toBoolean();
                     next = autoIncrement ? ColumnStep::NextColumn : ColumnStep::NullTest;
-                };
+                });
                 break;
             case ColumnStep::NullTest:
-                body = [&] {
+                outcome = errors.attempt([&] {
                     isNull = open(source).Fields(j).Value().isNull();
                     next = isNull ? ColumnStep::NullCase : ColumnStep::ValueCase;
-                };
+                });
                 break;
             case ColumnStep::NullCase:
-                body = [&] {
+                outcome = errors.attempt([&] {
                     const QString name = open(source).Fields(j).Name();
                     adodb::Field& target = open(destination).Fields(name);
                     const int type = target.Type();
@@ -106,10 +110,10 @@ RuleOutcome applyColumnRule(Recordset* source, Recordset* destination, RowErrors
                         target.setValue(Variant::fromInteger(0));
                     else if (!isDateType(type))
                         target.setValue(Variant::fromString(QString()));
-                };
+                });
                 break;
             case ColumnStep::ValueCase:
-                body = [&] {
+                outcome = errors.attempt([&] {
                     const QString name = open(source).Fields(j).Name();
                     adodb::Field& target = open(destination).Fields(name);
                     const Variant value = open(source).Fields(name).Value();
@@ -117,11 +121,11 @@ RuleOutcome applyColumnRule(Recordset* source, Recordset* destination, RowErrors
                         target.setValue(Variant::fromString(withGraveAccents(value.toString())));
                     else
                         target.setValue(value);
-                };
+                });
                 break;
             case ColumnStep::NextColumn: break;
             }
-            switch (errors.attempt(body)) {
+            switch (outcome) {
             case StepOutcome::Done: step = next; break;
             case StepOutcome::Ignore: step = afterIgnore(step); break;
             case StepOutcome::Integrity: return RuleOutcome::Integrity;

@@ -6,32 +6,24 @@
 
 namespace fennoch {
 
-StepOutcome RowErrors::attempt(const std::function<void()>& step)
+std::optional<StepOutcome> RowErrors::failed(const automation::RuntimeError& e)
 {
-    for (;;) {
-        try {
-            step();
-            return StepOutcome::Done;
-        } catch (const automation::RuntimeError& e) {
-            // A connection that is gone cannot serve a retry nor any later
-            // step: the run ends once, through its own failure path.
-            if (adodb::isConnectionLost(e))
-                throw;
-            if (e.number() == automation::errc::IntegrityViolation)
-                return StepOutcome::Integrity;
-            if (m_beforePrompt)
-                m_beforePrompt();
-            const int answer =
-                win::MsgBox(e.description(), win::vbAbortRetryIgnore | win::vbDefaultButton1, m_title);
-            if (answer == win::vbRetry)
-                continue;
-            if (answer == win::vbIgnore) {
-                m_ignored = true;
-                return StepOutcome::Ignore;
-            }
-            return StepOutcome::Abort;
-        }
+    // A connection that is gone cannot serve a retry nor any later step:
+    // the run ends once, through its own failure path.
+    if (adodb::isConnectionLost(e))
+        throw;
+    if (e.number() == automation::errc::IntegrityViolation)
+        return StepOutcome::Integrity;
+    if (m_beforePrompt)
+        m_beforePrompt();
+    const int answer = win::MsgBox(e.description(), win::vbAbortRetryIgnore | win::vbDefaultButton1, m_title);
+    if (answer == win::vbRetry)
+        return std::nullopt;
+    if (answer == win::vbIgnore) {
+        m_ignored = true;
+        return StepOutcome::Ignore;
     }
+    return StepOutcome::Abort;
 }
 
 }  // namespace fennoch

@@ -7,8 +7,11 @@
 // Integrity lead. A lost connection (SQLSTATE 08S01) is not asked about: it
 // goes on to the caller, which ends the run once. Errors other than
 // run-time errors are not handled here.
+#include "automation/runtime_error.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace fennoch {
 
@@ -18,7 +21,21 @@ class RowErrors {
 public:
     explicit RowErrors(QString title) : m_title(std::move(title)) {}
 
-    StepOutcome attempt(const std::function<void()>& step);
+    // A template, so that a step costs no allocation: the copy runs
+    // several for every column of every row.
+    template <class Step>
+    StepOutcome attempt(Step&& step)
+    {
+        for (;;) {
+            try {
+                step();
+                return StepOutcome::Done;
+            } catch (const automation::RuntimeError& e) {
+                if (const std::optional<StepOutcome> outcome = failed(e))
+                    return *outcome;
+            }
+        }
+    }
 
     // Runs before every prompt (the table copy commits its rows there).
     void setBeforePrompt(std::function<void()> hook) { m_beforePrompt = std::move(hook); }
@@ -27,6 +44,9 @@ public:
     bool ignored() const { return m_ignored; }
 
 private:
+    // The outcome of a failed step; none when the user chose Retry.
+    std::optional<StepOutcome> failed(const automation::RuntimeError& e);
+
     QString m_title;
     bool m_ignored = false;
     std::function<void()> m_beforePrompt;
