@@ -9,8 +9,10 @@
 //     each commit (the copy's windows), each batch sent before the results of
 //     the one before are read;
 //   - copy-from-file: COPY FROM STDIN fed with a file holding the same rows
-//     in COPY's text format (one commit).
-// Each contender starts on an emptied table; the three run ROUNDS rounds
+//     in COPY's text format (one commit);
+//   - copy-windows: the same rows, one COPY per 200 rows each committing on
+//     its own (the copy's windows at the least cost they can have).
+// Each contender starts on an emptied table; the four run ROUNDS rounds
 // (default 3) in an order that turns each round. Each round's ratio is the
 // copy's time over the baseline's; the result is the median over the rounds.
 // Memory: the copy of each table runs again in a fresh process (the program
@@ -169,7 +171,7 @@ long copyPeak(const QString& mdb, const QString& table, int rows)
 
 struct SizeResult {
     int rows;
-    double toCopy, toInsert;
+    double toCopy, toInsert, toWindows;
     long peakKb;
     qint64 mdbBytes;
 };
@@ -186,6 +188,8 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
     // The rows as text, read from the Access file beforehand, and as a COPY file.
     std::vector<std::array<QByteArray, kColumns>> texts;
     texts.reserve(static_cast<size_t>(rows));
+    std::vector<QByteArray> lines;
+    lines.reserve(static_cast<size_t>(rows));
     const QString copyPath = dir.filePath(QStringLiteral("rows-%1.copy").arg(rows));
     {
         QString access = fennoch::Module1::kAccessTemplate;
@@ -208,6 +212,7 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
                 line += (i ? "\t" : "") + (text.isNull() ? QByteArray("\\N") : text);
             }
             copyFile.write(line + '\n');
+            lines.push_back(line + '\n');
             texts.push_back(std::move(row));
             rs->MoveNext();
         }
@@ -246,28 +251,42 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
         return t.nsecsElapsed() / 1e9;
     };
 
+    const auto runCopyWindows = [&] {
+        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
+        QElapsedTimer t;
+        t.start();
+        const char* failed = nullptr;
+        if (!benchsupport::copyBatchesToServer(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8(), lines,
+                                               200, failed))
+            die(c, failed);
+        return t.nsecsElapsed() / 1e9;
+    };
+
     QString access = fennoch::Module1::kAccessTemplate;
     QString message;
     fennoch::Module1::OpenAccessConnection(access, mdb, false, message);
-    SizeResult result{rows, 0, 0, 0, QFileInfo(mdb).size()};
-    std::vector<double> toCopy, toInsert;
+    SizeResult result{rows, 0, 0, 0, 0, QFileInfo(mdb).size()};
+    std::vector<double> toCopy, toInsert, toWindows;
     for (int round = 0; round < rounds; ++round) {
-        double copy = 0, insert = 0, file = 0;
-        for (int k = 0; k < 3; ++k) {
-            switch ((round + k) % 3) {
+        double copy = 0, insert = 0, file = 0, windows = 0;
+        for (int k = 0; k < 4; ++k) {
+            switch ((round + k) % 4) {
             case 0: copy = runCopy(); break;
             case 1: insert = runInsert(); break;
+            case 2: windows = runCopyWindows(); break;
             default: file = runCopyFromFile(); break;
             }
         }
         toCopy.push_back(copy / file);
         toInsert.push_back(copy / insert);
+        toWindows.push_back(copy / windows);
         std::printf("%d rows, round %d: copy %.0f rows/s, pipelined INSERT %.0f rows/s, COPY from the file %.0f "
-                    "rows/s\n",
-                    rows, round + 1, rows / copy, rows / insert, rows / file);
+                    "rows/s, COPY per window %.0f rows/s\n",
+                    rows, round + 1, rows / copy, rows / insert, rows / file, rows / windows);
     }
     result.toCopy = median(toCopy);
     result.toInsert = median(toInsert);
+    result.toWindows = median(toWindows);
     prep.reset();
     exec(c, QStringLiteral("DEALLOCATE \"%1\"").arg(dest));
     exec(c, QStringLiteral("TRUNCATE ") + dest);
@@ -330,6 +349,7 @@ int main(int argc, char* argv[])
     for (const SizeResult& r : results) {
         std::printf("ratio copy/copy-from-file/%d-rows: %.3f\n", r.rows, r.toCopy);
         std::printf("ratio copy/pipelined-insert/%d-rows: %.3f\n", r.rows, r.toInsert);
+        std::printf("ratio copy/copy-windows/%d-rows: %.3f\n", r.rows, r.toWindows);
     }
     for (const SizeResult& r : results)
         std::printf("peak copy-%d-rows: %.3f\n", r.rows, double(r.peakKb) * 1024 / double(r.mdbBytes));

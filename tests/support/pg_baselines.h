@@ -1,7 +1,8 @@
 #pragma once
 // The benchmarks' baselines over libpq: a prepared INSERT pipelined in
-// batches, and a file already in COPY's text format fed to COPY FROM STDIN,
-// as a careful engineer loads a dump.
+// batches, a file already in COPY's text format fed to COPY FROM STDIN, as a
+// careful engineer loads a dump, and the same lines fed to one COPY per
+// batch, each committing on its own.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -38,6 +39,34 @@ inline bool copyFileToServer(PGconn* c, const QByteArray& copyStatement, const Q
     if (!ok)
         failed = "copy end";
     return ok;
+}
+
+// Runs `copyStatement` once per `batch` lines of `lines` (each a row in
+// COPY's text format, its line end included), each COPY committing its
+// lines on its own; false (and `failed` names the step) when any step fails.
+inline bool copyBatchesToServer(PGconn* c, const QByteArray& copyStatement, const std::vector<QByteArray>& lines,
+                                size_t batch, const char*& failed)
+{
+    const auto clear = [](PGresult* r) { PQclear(r); };
+    QByteArray data;
+    for (size_t first = 0; first < lines.size(); first += batch) {
+        const std::unique_ptr<PGresult, decltype(clear)> start(PQexec(c, copyStatement.constData()), clear);
+        if (PQresultStatus(start.get()) != PGRES_COPY_IN)
+            return failed = "copy", false;
+        data.clear();
+        for (size_t r = first; r < std::min(lines.size(), first + batch); ++r)
+            data += lines[r];
+        if (PQputCopyData(c, data.constData(), int(data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+            return failed = "copy data", false;
+        bool ok = true;
+        while (PGresult* r = PQgetResult(c)) {
+            ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        if (!ok)
+            return failed = "copy end", false;
+    }
+    return true;
 }
 
 // Runs the prepared statement `statement` once per row of `rows` (each row
