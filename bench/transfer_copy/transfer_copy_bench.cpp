@@ -229,37 +229,31 @@ SizeResult measureSize(PGconn* c, const QTemporaryDir& dir, int rows, int rounds
         exec(c, QStringLiteral("TRUNCATE ") + dest);
         return transferTable(table, rows);
     };
+    // A baseline's seconds storing the rows into the emptied base table.
+    const auto timedOnBase = [&](const auto& store) {
+        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
+        QElapsedTimer t;
+        t.start();
+        const char* failed = nullptr;
+        if (!store(failed))
+            die(c, failed);
+        return t.nsecsElapsed() / 1e9;
+    };
+    const QByteArray copyStatement = QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8();
     // Batches of 200 rows, each its own transaction (the pipeline's sync
     // ends one), one batch on its way while the next is sent.
     const auto runInsert = [&] {
-        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
-        QElapsedTimer t;
-        t.start();
-        const char* failed = nullptr;
-        if (!benchsupport::pipelinedInserts(c, qPrintable(dest), kColumns, texts, 200, failed))
-            die(c, failed);
-        return t.nsecsElapsed() / 1e9;
+        return timedOnBase([&](const char*& failed) {
+            return benchsupport::pipelinedInserts(c, qPrintable(dest), kColumns, texts, 200, failed);
+        });
     };
     const auto runCopyFromFile = [&] {
-        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
-        QElapsedTimer t;
-        t.start();
-        const char* failed = nullptr;
-        if (!benchsupport::copyFileToServer(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8(), copyPath,
-                                            failed))
-            die(c, failed);
-        return t.nsecsElapsed() / 1e9;
+        return timedOnBase(
+            [&](const char*& failed) { return benchsupport::copyFileToServer(c, copyStatement, copyPath, failed); });
     };
-
     const auto runCopyWindows = [&] {
-        exec(c, QStringLiteral("TRUNCATE %1_base").arg(dest));
-        QElapsedTimer t;
-        t.start();
-        const char* failed = nullptr;
-        if (!benchsupport::copyBatchesToServer(c, QStringLiteral("COPY %1_base FROM STDIN").arg(dest).toUtf8(), lines,
-                                               200, failed))
-            die(c, failed);
-        return t.nsecsElapsed() / 1e9;
+        return timedOnBase(
+            [&](const char*& failed) { return benchsupport::copyBatchesToServer(c, copyStatement, lines, 200, failed); });
     };
 
     QString access = fennoch::Module1::kAccessTemplate;
