@@ -4,6 +4,8 @@
 
 namespace automation {
 
+ControlSite::~ControlSite() = default;
+
 // The ambient font of a form that sets none.
 HostSite::HostSite() : m_font(Font::create(QStringLiteral("MS Sans Serif"), 8.25)) {}
 

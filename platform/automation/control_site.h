@@ -16,7 +16,8 @@ namespace automation {
 
 class AUTOMATION_EXPORT ControlSite {
 public:
-    virtual ~ControlSite() = default;
+    // Out of line: its vtable and type information live in this library only.
+    virtual ~ControlSite();
     virtual FontPtr ambientFont() const = 0;
     // False at design time, True when the host runs its form.
     virtual bool ambientUserMode() const = 0;

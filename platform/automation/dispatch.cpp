@@ -51,6 +51,8 @@ int32_t Dispatch::idOf(const QString& name) const
     throw vbError(errc::MemberNotFound);
 }
 
+DispatchTable::~DispatchTable() = default;
+
 DispatchTable& DispatchTable::bind(int32_t id, InvokeKind kind, Handler handler)
 {
     if (!m_info.find(id, kind))

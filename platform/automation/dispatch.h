@@ -48,6 +48,8 @@ public:
     using Handler = std::function<Variant(std::vector<Variant>& args)>;
 
     explicit DispatchTable(const InterfaceInfo& info) : m_info(info) {}
+    // Out of line, so that the handler map's code stays in this library.
+    ~DispatchTable();
 
     // Binds a member the interface declares; binding an undeclared one is a
     // programming error and throws std::logic_error.

@@ -1,12 +1,13 @@
 # The plugins carry none of the platform: each is at most MAX_BYTES (debug
-# information included) and exports no symbol of a platform room.
+# information included; MAX_BYTES 0 sets no limit) and exports no symbol of
+# a platform room.
 #   cmake -DNM=nm -DMAX_BYTES=n -DPLUGINS="a.so;b.so" -P check_plugins.cmake
 set(platform_namespaces "automation|hosting|adodb|adoerr|pgconnect|sqldmo|win|widgets|gridex|preview|dispid|errc|olemisc")
 set(failures "")
 foreach(plugin IN LISTS PLUGINS)
   get_filename_component(name ${plugin} NAME)
   file(SIZE ${plugin} bytes)
-  if(bytes GREATER MAX_BYTES)
+  if(MAX_BYTES GREATER 0 AND bytes GREATER MAX_BYTES)
     string(APPEND failures "${name}: ${bytes} bytes, more than ${MAX_BYTES}\n")
   endif()
   execute_process(COMMAND ${NM} -DC --defined-only ${plugin}
