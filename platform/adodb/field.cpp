@@ -30,6 +30,7 @@ void Field::setValue(const Variant& value)
 
 Property Field::Properties(const QString& name) const
 {
+    // The name the copy asks for every column of every row needs no copy.
     const QString key = name == QLatin1String("ISAUTOINCREMENT") ? name : name.trimmed().toUpper();
     if (key == QLatin1String("ISAUTOINCREMENT"))
         return Property(QStringLiteral("ISAUTOINCREMENT"), Variant::fromBoolean(info().autoIncrement));
@@ -55,9 +56,9 @@ Field& Fields::Item(int index)
 Field& Fields::Item(const QString& name)
 {
     m_owner->ensureOpen();
-    // Callers look the same few names up for every row: each name asked is
-    // kept with its field.
-    // A short list compared exactly costs less than hashing the name.
+    // Callers look the same few names up for every row: each name found is
+    // kept, as asked, with its field's position (a short list compared
+    // exactly costs less than hashing the name).
     for (const auto& [asked, index] : m_asked)
         if (asked == name)
             return m_items[static_cast<size_t>(index)];

@@ -43,8 +43,6 @@ bool isDateType(int t)
     return t == adodb::adDate || t == adodb::adDBDate || t == adodb::adDBTime || t == adodb::adDBTimeStamp;
 }
 
-const QString kAutoIncrement = QStringLiteral("ISAUTOINCREMENT");
-
 Recordset& open(Recordset* rs)
 {
     // A recordset that a failed (and ignored) step left missing behaves as a closed one.
@@ -91,7 +89,7 @@ RuleOutcome applyColumnRule(Recordset* source, Recordset* destination, RowErrors
             case ColumnStep::AutoIncrementTest:
                 outcome = errors.attempt([&] {
                     const bool autoIncrement =
-                        open(destination).Fields(j).Properties(kAutoIncrement).Value().toBoolean();
+                        open(destination).Fields(j).Properties(QStringLiteral("ISAUTOINCREMENT")).Value().toBoolean();
                     next = autoIncrement ? ColumnStep::NextColumn : ColumnStep::NullTest;
                 });
                 break;

@@ -44,7 +44,8 @@ public:
     bool ignored() const { return m_ignored; }
 
 private:
-    // The outcome of a failed step; none when the user chose Retry.
+    // The outcome of a failed step; none when the user chose Retry. Called
+    // only inside attempt's handler: a lost connection is raised again.
     std::optional<StepOutcome> failed(const automation::RuntimeError& e);
 
     QString m_title;
