@@ -84,14 +84,7 @@ void PgCopyStream::begin(const std::vector<bool>& key)
     m_nonBlocking = true;
     if (!PQsendQuery(m_conn, m_statement.constData()))
         m_link.lost(pgconnect::libpqMessage(m_conn), m_statement);
-    for (;;) {
-        const int flushed = PQflush(m_conn);
-        if (flushed < 0)
-            m_link.lost(pgconnect::libpqMessage(m_conn), m_statement);
-        if (flushed == 0 && !PQisBusy(m_conn))
-            break;
-        wait(flushed == 1);
-    }
+    drain(true);
     ResultPtr result(PQgetResult(m_conn));
     if (PQresultStatus(result.get()) == PGRES_COPY_IN) {
         m_copying = true;
@@ -116,13 +109,18 @@ void PgCopyStream::flush()
     }
     // Until the socket took it all: libpq's buffer does not grow beyond a
     // hand-over while the server reads slower than the rows come.
+    drain(false);
+}
+
+void PgCopyStream::drain(bool untilAnswer)
+{
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed < 0)
             m_link.lost(pgconnect::libpqMessage(m_conn), m_statement);
-        if (flushed == 0)
+        if (flushed == 0 && !(untilAnswer && PQisBusy(m_conn)))
             return;
-        wait(true);
+        wait(flushed == 1);
     }
 }
 

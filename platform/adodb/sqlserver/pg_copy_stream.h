@@ -42,6 +42,9 @@ private:
     void escaped(const char* data, qsizetype size);
     // Hands the buffer to libpq and waits until the socket took it.
     void flush();
+    // Waits until the socket took libpq's buffer and, with `untilAnswer`,
+    // until the server's answer can be read.
+    void drain(bool untilAnswer);
     // Waits until the socket can take more (`write`) or has bytes to read.
     void wait(bool write);
     // An answer arrived early: ends this COPY to read it.

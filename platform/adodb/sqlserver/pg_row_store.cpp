@@ -146,13 +146,29 @@ void PgRowStore::finishBatch(std::vector<Row>& rows, const std::vector<ResultPtr
     }
 }
 
-ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
+bool PgRowStore::setKey(const std::vector<bool>& set)
+{
+    m_key.resize(m_columns.size());
+    bool any = false;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        m_key[i] = set[i] && m_columns[i].writable;
+        any = any || m_key[i];
+    }
+    return any;
+}
+
+void PgRowStore::clearParameters()
 {
     m_texts.clear();
     m_values.clear();
     m_lengths.clear();
     m_formats.clear();
     m_isNull.clear();
+}
+
+ResultPtr PgRowStore::execute(Plan& plan, const Row& values, const Row* original)
+{
+    clearParameters();
     bind(plan, values, original);
     point();
     const size_t n = plan.params.size();
@@ -194,9 +210,7 @@ void PgRowStore::takeGenerated(const Plan& plan, const PGresult* result, Row& va
 
 void PgRowStore::insert(Row& values, const std::vector<bool>& assigned)
 {
-    m_key.resize(m_columns.size());
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_key[i] = assigned[i] && m_columns[i].writable;
+    setKey(assigned);
     Plan& plan = insertPlan(m_key);
     const ResultPtr result = execute(plan, values, nullptr);
     normalise(plan, values);
@@ -238,11 +252,7 @@ PgRowStore::Plan* PgRowStore::bindTogether(Plan& plan, const std::vector<Row>& r
             types.insert(types.end(), one.begin(), one.end());
         together.name = m_link->prepared(together.sql, types);
     }
-    m_texts.clear();
-    m_values.clear();
-    m_lengths.clear();
-    m_formats.clear();
-    m_isNull.clear();
+    clearParameters();
     for (const Row& row : rows)
         bind(plan, row, nullptr);
     point();
@@ -274,9 +284,7 @@ PgRowStore::Plan* PgRowStore::togetherPlan(const std::vector<std::vector<bool>>&
     if (assigned.size() < 2 || m_link->inTransaction()
         || !std::all_of(assigned.begin(), assigned.end(), [&](const std::vector<bool>& a) { return a == assigned[0]; }))
         return nullptr;
-    m_key.resize(m_columns.size());
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_key[i] = assigned[0][i] && m_columns[i].writable;
+    setKey(assigned[0]);
     return &insertPlan(m_key);
 }
 
@@ -343,16 +351,10 @@ void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vect
                 throw;
         }
     }
-    m_texts.clear();
-    m_values.clear();
-    m_lengths.clear();
-    m_formats.clear();
-    m_isNull.clear();
+    clearParameters();
     m_batch.clear();
     for (size_t r = 0; r < rows.size(); ++r) {
-        m_key.resize(m_columns.size());
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_key[i] = assigned[r][i] && m_columns[i].writable;
+        setKey(assigned[r]);
         Plan& plan = insertPlan(m_key);
         if (plan.name.isEmpty())
             plan.name = m_link->prepared(plan.sql, parameterTypes(plan));
@@ -381,13 +383,7 @@ void PgRowStore::insertBatch(std::vector<Row>& rows, const std::vector<std::vect
 
 void PgRowStore::update(const Row& original, Row& values, const std::vector<bool>& changed)
 {
-    m_key.resize(m_columns.size());
-    bool any = false;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        m_key[i] = changed[i] && m_columns[i].writable;
-        any = any || m_key[i];
-    }
-    if (!any)
+    if (!setKey(changed))
         return;
     Plan& plan = updatePlan(m_key);
     const ResultPtr result = execute(plan, values, &original);
@@ -411,13 +407,7 @@ void PgRowStore::remove(const Row& original)
 
 void PgRowStore::streamRow(const Row& values, const std::vector<bool>& assigned)
 {
-    m_key.resize(m_columns.size());
-    bool any = false;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        m_key[i] = assigned[i] && m_columns[i].writable;
-        any = any || m_key[i];
-    }
-    if (!any) {
+    if (!setKey(assigned)) {
         // A COPY names at least one column: a row of defaults only is an INSERT.
         Row row = values;
         insert(row, assigned);

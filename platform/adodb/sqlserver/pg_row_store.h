@@ -66,6 +66,10 @@ private:
     QByteArray locate(Plan& plan) const;
     // Raises 0x80040E38 when `result` touched no row.
     void checkLocated(const PGresult* result, const Plan& plan) const;
+    // m_key: the columns of `set` that the table has; false when none.
+    bool setKey(const std::vector<bool>& set);
+    // Empties the parameter buffers before binding.
+    void clearParameters();
     ResultPtr execute(Plan& plan, const Row& values, const Row* original);
     // The text parameters of `plan` for `values`, appended to the batch buffers.
     std::vector<Oid> parameterTypes(const Plan& plan) const;
