@@ -39,11 +39,11 @@ private:
 
 }  // namespace
 
-void CommitWindow::startAt(long row)
+void CommitWindow::startAt(long row, int32_t rows, int32_t total)
 {
     m_rows.erase(m_rows.begin(), m_rows.begin() + row);
-    m_startRows = m_tableRows;
-    m_startTotal = m_totRecord;
+    m_startRows = rows;
+    m_startTotal = total;
     m_stored = std::max(0L, m_stored - row);
     m_storeNow = m_storeNow >= row ? m_storeNow - row : -1;
 }
@@ -77,7 +77,7 @@ void CommitWindow::rowBegins(Recordset* table, Recordset* destination, bool foun
     }
     const bool editLeft = destination && destination->EditMode() != adodb::adEditNone;
     if ((!destination || destination->PendingRecords() == 0) && !editLeft && !m_inFlight)
-        startAt(row());
+        startAt(row(), m_tableRows, m_totRecord);
     m_rowAtOnce = editLeft || row() == m_storeNow;
 }
 
@@ -140,11 +140,7 @@ void CommitWindow::settle(Recordset* destination)
         }
         // Confirmed: the window now starts after the rows sent.
         const long first = m_deferredRows - m_startRows;
-        m_rows.erase(m_rows.begin(), m_rows.begin() + first);
-        m_startRows = m_deferredRows;
-        m_startTotal = m_deferredTotal;
-        m_stored = std::max(0L, m_stored - first);
-        m_storeNow = m_storeNow >= first ? m_storeNow - first : -1;
+        startAt(first, m_deferredRows, m_deferredTotal);
         m_firstPending = std::max(0L, m_firstPending - first);
     }
     if (m_deferred)

@@ -74,7 +74,9 @@ public:
 
 private:
     long row() const { return m_tableRows - m_startRows; }
-    void startAt(long row);
+    // The window starts at its kept row `row`, where the counters stood at
+    // `rows` and `total`.
+    void startAt(long row, int32_t rows, int32_t total);
     // Waits for the window sent, then shows its deferred progress.
     void settle(adodb::Recordset* destination);
     void showDeferred(adodb::Recordset* destination);
