@@ -70,7 +70,7 @@ TEST_P(Model, FetchesPagesAsTheViewAsksAndNeverMovesTheCursor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordset, Model, ::testing::Values(Source::Postgres, Source::Xml),
-                         [](const auto& info) { return info.param == Source::Postgres ? "Postgres" : "Xml"; });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(ModelEdits, RowsChangedAddedAndDeletedThroughTheRecordsetReachTheView)
 {

@@ -235,7 +235,7 @@ TEST_P(Cursors, BookmarksCompareEqualForTheSameRowOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordset, Cursors, ::testing::Values(Source::Postgres, Source::Xml),
-                         [](const auto& info) { return info.param == Source::Postgres ? "Postgres" : "Xml"; });
+                         ::testing::PrintToStringParamName());
 
 namespace {
 

@@ -143,7 +143,7 @@ TEST_P(Sorting, ASortSetBeforeOpenAppliesAtOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordset, Sorting, ::testing::Values(Source::Postgres, Source::Xml),
-                         [](const auto& info) { return info.param == Source::Postgres ? "Postgres" : "Xml"; });
+                         ::testing::PrintToStringParamName());
 
 namespace {
 
